@@ -1,0 +1,21 @@
+// The core library: everything the system takes from reride in one include.
+#pragma once
+
+#include "reride/AlphaBlend.h"
+#include "reride/Bitmap.h"
+#include "reride/BitmapCodec.h"
+#include "reride/Config.h"
+#include "reride/Debug.h"
+#include "reride/Exception.h"
+#include "reride/FileStream.h"
+#include "reride/Interface.h"
+#include "reride/MemoryStream.h"
+#include "reride/Package.h"
+#include "reride/Paths.h"
+#include "reride/PixelFormat.h"
+#include "reride/Plugin.h"
+#include "reride/Stream.h"
+#include "reride/String.h"
+#include "reride/Surface.h"
+#include "reride/Timer.h"
+#include "reride/Xml.h"
