@@ -19,3 +19,4 @@
 #include "reride/Surface.h"
 #include "reride/Timer.h"
 #include "reride/Xml.h"
+#include "reride/WindowBase.h"

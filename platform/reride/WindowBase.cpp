@@ -1,0 +1,134 @@
+#include "WindowBase.h"
+
+#include <string>
+
+#include <SDL.h>
+
+#include "Exception.h"
+
+namespace reride {
+
+WindowBase::WindowBase() = default;
+
+WindowBase::~WindowBase()
+{
+    if (handle_.window)
+        SDL_DestroyWindow(handle_.window);
+    if (videoStarted_)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void WindowBase::OnSize(int, int) {}
+void WindowBase::OnKey(int, bool) {}
+void WindowBase::OnActivate(bool) {}
+void WindowBase::EventDropFile(const char*) {}
+
+int WindowBase::KeyCode(int scancode)
+{
+    if (scancode == SDL_SCANCODE_ESCAPE)
+        return kKeyEscape;
+    if (scancode == SDL_SCANCODE_SPACE)
+        return kKeySpace;
+    return kKeyScancodeBase + scancode;
+}
+
+void WindowBase::Open(int width, int height, const char* title, uint32_t flags)
+{
+    if (!videoStarted_) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            throw Exception("WindowBase::Open", (std::string("Video system unavailable: ") + SDL_GetError()).c_str(),
+                            "WindowBase");
+        videoStarted_ = true;
+    }
+    Uint32 sdlFlags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    if (flags == kWindowFullscreen)
+        sdlFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    else
+        sdlFlags |= SDL_WINDOW_RESIZABLE;
+    SDL_Window* window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                          height, sdlFlags);
+    if (!window)
+        throw Exception("WindowBase::Open", (std::string("Window not created: ") + SDL_GetError()).c_str(),
+                        "WindowBase");
+    if (handle_.window)
+        SDL_DestroyWindow(handle_.window);
+    handle_.window = window;
+    handle_.windowId = SDL_GetWindowID(window);
+    SDL_SetWindowMinimumSize(window, 320, 240);
+}
+
+void WindowBase::ShowWindow()
+{
+    if (handle_.window) {
+        SDL_ShowWindow(handle_.window);
+        SDL_RaiseWindow(handle_.window);
+    }
+}
+
+void WindowBase::ShowCursor()
+{
+    SDL_ShowCursor(SDL_ENABLE);
+}
+
+void WindowBase::HideCursor()
+{
+    SDL_ShowCursor(SDL_DISABLE);
+}
+
+bool WindowBase::PumpEvents()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+        case SDL_QUIT:
+            OnClose();
+            return false;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (event.key.windowID == handle_.windowId && !event.key.repeat)
+                OnKey(KeyCode(event.key.keysym.scancode), event.type == SDL_KEYUP);
+            break;
+        case SDL_DROPFILE:
+            if (event.drop.file) {
+                EventDropFile(event.drop.file);
+                SDL_free(event.drop.file);
+            }
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.windowID != handle_.windowId)
+                break;
+            switch (event.window.event) {
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                OnActivate(true);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                OnActivate(false);
+                break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                OnSize(event.window.data1, event.window.data2);
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+                OnRefresh();
+                break;
+            case SDL_WINDOWEVENT_CLOSE:
+                OnClose();
+                return false;
+            default:
+                break;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+int WindowBase::MainLoop()
+{
+    while (PumpEvents() && OnFrame()) {
+    }
+    return 0;
+}
+
+} // namespace reride

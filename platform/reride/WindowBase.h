@@ -1,0 +1,71 @@
+// The window layer: one SDL window with an OpenGL surface, its event loop,
+// and the hooks a derived window overrides. The main loop calls OnFrame once
+// per turn until a hook ends it.
+//
+// Key codes passed to OnKey: Escape 1, Space 105; every other key is 256 plus
+// its SDL scancode. Auto-repeated presses are not reported.
+#pragma once
+
+#include <cstdint>
+
+struct SDL_Window;
+
+namespace reride {
+
+enum WindowFlags : uint32_t {
+    kWindowFullscreen = 64, // desktop-sized full screen, no mode switch
+    kWindowNormal = 116,    // a window of the requested size
+};
+
+enum KeyCodes {
+    kKeyEscape = 1,
+    kKeySpace = 105,
+    kKeyScancodeBase = 256,
+};
+
+// The native handle; its first member is what CreateDevice3D receives.
+struct WinHandle {
+    SDL_Window* window;
+    uint32_t windowId;
+};
+
+class WindowBase {
+public:
+    WindowBase();
+    virtual ~WindowBase();
+    WindowBase(const WindowBase&) = delete;
+    WindowBase& operator=(const WindowBase&) = delete;
+
+    // Hooks, in this slot order after the destructor.
+    virtual bool OnFrame() { return true; }
+    virtual void OnRefresh() {}
+    virtual void OnSize(int width, int height);
+    virtual void OnKey(int code, bool released);
+    virtual void OnActivate(bool active);
+    virtual void EventDropFile(const char* file);
+    // The user closed the window; the main loop ends after this hook.
+    virtual void OnClose() {}
+
+    // Creates the window (hidden until ShowWindow). Throws a reride::Exception
+    // when the video system or the window cannot be created.
+    void Open(int width, int height, const char* title, uint32_t flags);
+    void ShowWindow();
+    // Runs until OnFrame returns false or the window is closed; returns 0.
+    int MainLoop();
+    const WinHandle* GetHandle() const { return &handle_; }
+    void ShowCursor();
+    void HideCursor();
+
+    // Handles the events waiting now; false once the loop is to end. Lets
+    // tests drive the window one turn at a time.
+    bool PumpEvents();
+
+    // The key code OnKey receives for an SDL scancode.
+    static int KeyCode(int scancode);
+
+private:
+    WinHandle handle_{};
+    bool videoStarted_ = false;
+};
+
+} // namespace reride
