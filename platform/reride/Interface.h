@@ -13,13 +13,7 @@ public:
     // Adds a reference; returns the new count.
     int AddRef() { return ++refCount_; }
     // Drops a reference and deletes the object at zero; returns the new count.
-    int Release()
-    {
-        const int left = --refCount_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
+    int Release();
     int GetRefCount() const { return refCount_; }
 
 protected:

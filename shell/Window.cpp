@@ -1,0 +1,172 @@
+#include "Window.h"
+
+#include <new>
+
+#include <SDL.h>
+
+#include "Device3D.h"
+#include "Globals.h"
+#include "Input.h"
+#include "Receiver.h"
+#include "Timer.h"
+#include "reride/Exception.h"
+
+namespace {
+
+[[noreturn]] void FailCreation(const char* message)
+{
+    throw reride::Exception("Window::DoInitialization()", message, "quillomere");
+}
+
+} // namespace
+
+Window::Window()
+{
+    reride::Config::SetDefaultFile("res.pak/default.xml");
+    g_settings = new reride::Config();
+    g_settings->Open("qm.ini"); // absent: every key keeps its default
+
+    g_screenWidth = 640;
+    g_screenHeight = 480;
+    const int fullscreen = g_settings->GetInt("fullscreen", 1);
+    Open(640, 480, "Quillomere", fullscreen != 0 ? reride::kWindowFullscreen : reride::kWindowNormal);
+
+    DeviceMode mode{};
+    mode.colorBits = 32;
+    mode.depthBits = 16;
+    mode.stencilBits = 0;
+    mode.width = 640;
+    mode.height = 480;
+    mode.displayBits = 32;
+    mode.fullscreen = g_settings->GetInt("fullscreen", 1) != 0 ? 1 : 0;
+
+    renderer_ = new (std::nothrow) reride::Plugin(g_rendererName, false);
+    const int software = g_settings->GetInt("dontusehw3d", 0);
+    if (!renderer_)
+        throw reride::Exception("CreateDevice3D", "Library does not exist.", "interface3d");
+    CreateDevice3DFn create = nullptr;
+    if (!renderer_->GetAddress(create, "CreateDevice3D"))
+        throw reride::Exception("CreateDevice3D", "Library does not export 3D device.", "interface3d");
+
+    device_ = create(kDevice3DVersion, software != 0 ? kDeviceSoftware : kDeviceHardware, GetHandle()->window, &mode);
+    if (!device_)
+        throw reride::Exception("CreateDevice3D", "Library could not create a 3D device.", "interface3d");
+
+    device_->SetViewport(Viewport{0, 0, 640, 480, 0.0f, 1.0f});
+    device_->Resize(0, 0);
+    HideCursor(); // the jukebox draws its own pointer
+    DoInitialization();
+}
+
+Window::~Window()
+{
+    ShowCursor();
+    if (g_settings)
+        OnClose();
+    ReleaseDevice();
+    reride::SafeRelease(renderer_);
+}
+
+void Window::ShowLoadingPicture()
+{
+    DeviceImage* picture = device_->LoadImage("res.pak/loading.png", 0);
+    device_->SetClearColor(0);
+    device_->Clear(1);
+    SDL_Delay(30);
+    device_->DrawImage(1, picture, 320 - picture->GetWidth() / 2, 240 - picture->GetHeight() / 2);
+    SDL_Delay(30);
+    device_->Present(1);
+    picture->Release();
+}
+
+void Window::DoInitialization()
+{
+    ShowLoadingPicture();
+
+    g_window = GetHandle()->window;
+    for (CReceiver*& state : g_states)
+        state = nullptr;
+
+    g_timer = new (std::nothrow) CTimer();
+    if (!g_timer)
+        FailCreation("what da...? CTimer:creation failed!!!");
+    g_input = new (std::nothrow) CDirectInput();
+    if (!g_input)
+        FailCreation("CDirectInput:creation failed");
+
+    g_timer->Reset(0.0f);
+    g_timer->Update();
+    if (g_states[kStateJukebox])
+        g_states[kStateJukebox]->Step(); // the jukebox loads its skin before the loop starts
+}
+
+bool Window::OnFrame()
+{
+    if (quit_)
+        return false;
+    g_timer->Update();
+    CReceiver* state = g_stateIndex >= 0 && g_stateIndex < kStateCount ? g_states[g_stateIndex] : nullptr;
+    return state ? state->Step() : false;
+}
+
+void Window::OnRefresh() {}
+
+void Window::OnSize(int, int)
+{
+    if (device_)
+        device_->Resize(0, 0);
+}
+
+void Window::OnKey(int code, bool released)
+{
+    g_skipIntro = false;
+    if (released)
+        return;
+    if (code == reride::kKeyEscape) {
+        if (g_stateIndex == kStateJukebox) {
+            if (g_states[kStateJukebox])
+                g_states[kStateJukebox]->SetState(4); // Leaving: the jukebox hands over to the outro
+        } else {
+            quit_ = true;
+        }
+    } else if (code == reride::kKeySpace) {
+        g_skipIntro = true;
+    }
+}
+
+void Window::OnActivate(bool active)
+{
+    if (g_input)
+        g_input->SetAcquired(active);
+}
+
+void Window::OnClose()
+{
+    Shutdown();
+    if (g_settings) {
+        g_settings->Close();
+        delete g_settings;
+        g_settings = nullptr;
+    }
+}
+
+void Window::Shutdown()
+{
+    for (CReceiver*& state : g_states) {
+        delete state;
+        state = nullptr;
+    }
+    if (g_input) {
+        g_input->Release();
+        delete g_input;
+        g_input = nullptr;
+    }
+    delete g_timer;
+    g_timer = nullptr;
+    ReleaseDevice();
+}
+
+void Window::ReleaseDevice()
+{
+    reride::SafeRelease(device_);
+}

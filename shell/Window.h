@@ -1,0 +1,37 @@
+// The player's one window: reads the settings, opens itself, loads the
+// renderer plug-in and its device, shows the loading picture, creates the
+// process-wide objects and runs one step of the current state per turn.
+#pragma once
+
+#include "reride/Plugin.h"
+#include "reride/WindowBase.h"
+
+class Device3D;
+
+class Window : public reride::WindowBase {
+public:
+    // Does everything up to the first state step; throws a reride::Exception
+    // on failure.
+    Window();
+    ~Window() override;
+
+    bool OnFrame() override;
+    void OnRefresh() override;
+    void OnSize(int width, int height) override;
+    void OnKey(int code, bool released) override;
+    void OnActivate(bool active) override;
+    void OnClose() override;
+
+    // Gives the screen back after a fatal error: releases the device.
+    void ReleaseDevice();
+    Device3D* GetDevice() const { return device_; }
+
+private:
+    void DoInitialization();
+    void ShowLoadingPicture();
+    void Shutdown();
+
+    Device3D* device_ = nullptr;
+    reride::Plugin* renderer_ = nullptr;
+    bool quit_ = false;
+};

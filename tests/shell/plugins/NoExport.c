@@ -1,0 +1,2 @@
+/* A renderer library that forgot its export. */
+int QmTestNothingHere(void) { return 0; }

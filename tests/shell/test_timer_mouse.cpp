@@ -1,0 +1,130 @@
+// The frame clock and the mouse reader over a scripted mouse.
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "Input.h"
+#include "Timer.h"
+
+namespace {
+
+TEST(FrameTimer, CountsSecondsFromItsBase)
+{
+    CTimer timer;
+    timer.Reset(0.0f);
+    EXPECT_EQ(0.0f, timer.currentTime);
+    timer.Update();
+    EXPECT_GE(timer.currentTime, 0.0f);
+    EXPECT_LT(timer.currentTime, 0.5f);
+    timer.Reset(5.0f);
+    timer.Update();
+    EXPECT_GE(timer.currentTime, 5.0f);
+    EXPECT_LT(timer.currentTime, 5.5f);
+}
+
+// A mouse that plays back a script of reads.
+class ScriptedMouse : public dinput::MouseSource {
+public:
+    struct Motion {
+        int dx, dy;
+        uint32_t buttons;
+    };
+    bool Acquire() override
+    {
+        ++acquires;
+        acquired = allowAcquire;
+        return acquired;
+    }
+    void Unacquire() override { acquired = false; }
+    bool IsAcquired() const override { return acquired; }
+    void Read(int& dx, int& dy, int& dz, uint32_t& buttons) override
+    {
+        const Motion next = script.empty() ? Motion{0, 0, 0} : script.front();
+        if (!script.empty())
+            script.pop_front();
+        dx = next.dx;
+        dy = next.dy;
+        dz = 0;
+        buttons = next.buttons;
+    }
+
+    std::deque<Motion> script;
+    bool acquired = false;
+    bool allowAcquire = true;
+    int acquires = 0;
+};
+
+class MouseReader : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dinput::SetMouseSource(&mouse_);
+        ASSERT_EQ(0, input_.Init(nullptr, 632, 472));
+        input_.SetAcquired(true);
+    }
+    void TearDown() override
+    {
+        input_.Release();
+        dinput::SetMouseSource(nullptr);
+    }
+    ScriptedMouse mouse_;
+    CDirectInput input_;
+};
+
+TEST_F(MouseReader, PositionIsClampedToTheScreen)
+{
+    struct Case {
+        int dx, dy;
+        int x, y;
+    };
+    const Case moves[] = {
+        {-50, 10, 0, 10},     // left edge
+        {600, 0, 600, 10},
+        {32, 0, 632, 10},     // exactly the maximum
+        {1000, 1000, 632, 472}, // never 640 or 480
+        {-1, -1, 631, 471},
+        {-5000, -5000, 0, 0},
+    };
+    for (const Case& move : moves)
+        mouse_.script.push_back({move.dx, move.dy, 0});
+    for (const Case& move : moves) {
+        EXPECT_EQ(0, input_.Update());
+        EXPECT_EQ(move.x, input_.x) << move.dx << "," << move.dy;
+        EXPECT_EQ(move.y, input_.y) << move.dx << "," << move.dy;
+    }
+}
+
+TEST_F(MouseReader, ButtonsAndLostInput)
+{
+    mouse_.script = {{0, 0, 1}, {0, 0, 0}, {0, 0, 0b1010}};
+    input_.Update();
+    EXPECT_EQ(1u, input_.buttons);
+    input_.Update();
+    EXPECT_EQ(0u, input_.buttons);
+
+    mouse_.acquired = false; // another program took the mouse
+    const int before = mouse_.acquires;
+    EXPECT_EQ(0, input_.Update());
+    EXPECT_EQ(before + 1, mouse_.acquires);
+    EXPECT_EQ(0b1010u, input_.buttons);
+
+    mouse_.acquired = false;
+    mouse_.allowAcquire = false;
+    input_.x = 7;
+    EXPECT_LT(input_.Update(), 0); // cannot get it back: position and buttons stay
+    EXPECT_EQ(7, input_.x);
+    EXPECT_EQ(0b1010u, input_.buttons);
+}
+
+TEST(MouseReaderWithoutDevice, UpdateLeavesPositionAlone)
+{
+    CDirectInput input;
+    input.x = 12;
+    input.y = 34;
+    EXPECT_EQ(0, input.Update());
+    EXPECT_EQ(12, input.x);
+    EXPECT_EQ(34, input.y);
+    EXPECT_EQ(1, input.SetAcquired(true));
+}
+
+} // namespace
