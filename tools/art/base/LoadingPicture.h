@@ -1,0 +1,17 @@
+// The picture shown centred on the black screen while the program starts: a
+// bevelled night-blue plaque carrying the emblem, the name and a "loading"
+// line, glowing softly out into the black around it.
+#pragma once
+
+#include "art/Canvas.h"
+#include "base/Fonts.h"
+
+namespace base {
+
+constexpr int kLoadingWidth = 400;
+constexpr int kLoadingHeight = 200;
+
+// Opaque; its outermost pixels are pure black so it has no visible border.
+art::Canvas DrawLoadingPicture(const Fonts& fonts);
+
+} // namespace base
