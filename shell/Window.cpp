@@ -7,6 +7,8 @@
 #include "Device3D.h"
 #include "Globals.h"
 #include "Input.h"
+#include "Jukebox.h"
+#include "Music.h"
 #include "Receiver.h"
 #include "Timer.h"
 #include "reride/Exception.h"
@@ -93,6 +95,14 @@ void Window::DoInitialization()
     g_input = new (std::nothrow) CDirectInput();
     if (!g_input)
         FailCreation("CDirectInput:creation failed");
+    g_music = new (std::nothrow) CMusic();
+    if (!g_music)
+        FailCreation("CMusic:creation failed.\nIs sound hardware installed?");
+    if (g_music->Init(g_window, static_cast<uint32_t>(g_settings->GetInt("soundfreq", 44100))) < 0)
+        FailCreation("CMusic:initialization failed");
+    g_jukebox = new (std::nothrow) CJukebox();
+    if (!g_jukebox)
+        FailCreation("CJukebox:creation failed");
 
     g_timer->Reset(0.0f);
     g_timer->Update();
@@ -156,11 +166,19 @@ void Window::Shutdown()
         delete state;
         state = nullptr;
     }
+    if (g_jukebox)
+        g_jukebox->Clear();
+    if (g_music)
+        g_music->Shutdown();
     if (g_input) {
         g_input->Release();
         delete g_input;
         g_input = nullptr;
     }
+    delete g_music; // frees a module still loaded
+    g_music = nullptr;
+    delete g_jukebox;
+    g_jukebox = nullptr;
     delete g_timer;
     g_timer = nullptr;
     ReleaseDevice();

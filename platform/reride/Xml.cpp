@@ -1,11 +1,50 @@
 #include "Xml.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <string>
 
 #include "Exception.h"
 #include "FileStream.h"
 
 namespace reride {
+
+int LeadingInt(const char* text)
+{
+    if (!text)
+        return 0;
+    errno = 0;
+    const long value = std::strtol(text, nullptr, 10);
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+float LeadingFloat(const char* text)
+{
+    return text ? std::strtof(text, nullptr) : 0.0f;
+}
+
+bool IntAttribute(const TiXmlElement* element, const char* name, int& value)
+{
+    const char* text = element ? element->Attribute(name) : nullptr;
+    if (!text)
+        return false;
+    value = LeadingInt(text);
+    return true;
+}
+
+bool FloatAttribute(const TiXmlElement* element, const char* name, float& value)
+{
+    const char* text = element ? element->Attribute(name) : nullptr;
+    if (!text)
+        return false;
+    value = LeadingFloat(text);
+    return true;
+}
 
 void LoadXmlDocument(TiXmlDocument& doc, const char* name)
 {

@@ -14,6 +14,14 @@ using ::TiXmlNode;
 using ::TiXmlPrinter;
 using ::TiXmlText;
 
+// XML numbers are the leading number of their text, as "%d" and "%f" read
+// them: "12px" is 12, text without a number is 0.
+int LeadingInt(const char* text);
+float LeadingFloat(const char* text);
+// An attribute read that way; false (value untouched) when it is absent.
+bool IntAttribute(const TiXmlElement* element, const char* name, int& value);
+bool FloatAttribute(const TiXmlElement* element, const char* name, float& value);
+
 // Parses a named file (package member or plain file) into doc. Throws an
 // Exception naming the file, and the parser's reason and place, on failure.
 void LoadXmlDocument(TiXmlDocument& doc, const char* name);

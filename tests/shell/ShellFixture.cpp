@@ -7,6 +7,8 @@
 
 #include "Globals.h"
 #include "Input.h"
+#include "Jukebox.h"
+#include "Music.h"
 #include "Receiver.h"
 #include "Timer.h"
 #include "Window.h"
@@ -65,6 +67,10 @@ void ShellFixture::ResetGlobals()
     g_input = nullptr;
     delete g_timer;
     g_timer = nullptr;
+    delete g_music;
+    g_music = nullptr;
+    delete g_jukebox;
+    g_jukebox = nullptr;
     g_window = nullptr;
 }
 

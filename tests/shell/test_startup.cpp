@@ -9,6 +9,7 @@
 #include "Window.h"
 #include "reride/Exception.h"
 #include "reride/Package.h"
+#include "support/FakeBass.h"
 
 namespace {
 
@@ -73,23 +74,29 @@ TEST_F(Startup, FailuresNameWhereWhatAndFile)
         const char* renderer;
         bool removeLoadingPicture;
         bool removePackage;
+        bool noSound;
         const char* where;
         const char* message; // contained in the message
         const char* file;
     };
     const Case cases[] = {
-        {"qmtest_NoExport", false, false, "CreateDevice3D", "Library does not export 3D device.", "interface3d"},
-        {"no_such_renderer", false, false, "CreateDevice3D", "Library does not export 3D device.", "interface3d"},
-        {"qmtest_NoDevice", false, false, "CreateDevice3D", "Library could not create a 3D device.", "interface3d"},
-        {"qmtest_RecordingRenderer", true, false, nullptr, "res.pak/loading.png", nullptr},
-        {"qmtest_RecordingRenderer", false, true, nullptr, "res.pak/loading.png", nullptr},
+        {"qmtest_NoExport", false, false, false, "CreateDevice3D", "Library does not export 3D device.", "interface3d"},
+        {"no_such_renderer", false, false, false, "CreateDevice3D", "Library does not export 3D device.",
+         "interface3d"},
+        {"qmtest_NoDevice", false, false, false, "CreateDevice3D", "Library could not create a 3D device.",
+         "interface3d"},
+        {"qmtest_RecordingRenderer", false, false, true, "Window::DoInitialization()", "CMusic:initialization failed",
+         "quillomere"},
+        {"qmtest_RecordingRenderer", true, false, false, nullptr, "res.pak/loading.png", nullptr},
+        {"qmtest_RecordingRenderer", false, true, false, nullptr, "res.pak/loading.png", nullptr},
     };
     for (const Case& c : cases) {
         std::snprintf(g_rendererName, sizeof g_rendererName, "%s", c.renderer);
         if (c.removeLoadingPicture)
             std::remove((dir_.Path() + "/res.pak/loading.png").c_str());
-        if (c.removePackage)
-            reride::Package::SetLocation(dir_.Path() + "/missing.pak");
+        reride::Package::SetLocation(dir_.Path() + (c.removePackage ? "/missing.pak" : "/res.pak"));
+        qmtest::Bass().Reset();
+        qmtest::Bass().initResult = !c.noSound;
         try {
             Window window;
             ADD_FAILURE() << c.renderer << ": the window started";
@@ -104,6 +111,7 @@ TEST_F(Startup, FailuresNameWhereWhatAndFile)
         }
         ResetGlobals();
     }
+    qmtest::Bass().Reset();
 }
 
 TEST_F(Startup, SettingsChooseWindowAndDeviceKind)

@@ -1,0 +1,137 @@
+#include "Jukebox.h"
+
+#include <cstring>
+
+#include "Globals.h"
+#include "Music.h"
+#include "Timer.h"
+#include "bass/bass.h"
+#include "reride/Exception.h"
+#include "reride/Xml.h"
+
+namespace {
+
+[[noreturn]] void Malformed()
+{
+    throw reride::Exception("CJukebox::Init", "Configuration file couldn't be parsed", "Jukebox");
+}
+
+float Now()
+{
+    return g_timer ? g_timer->currentTime : 0.0f;
+}
+
+} // namespace
+
+bool CJukebox::Init(const TiXmlElement* music)
+{
+    if (!music)
+        Malformed();
+    if (!g_music)
+        return false;
+    tracks_.clear();
+    int count = 0;
+    if (!reride::IntAttribute(music->FirstChildElement("info"), "number", count) || count < 0)
+        Malformed();
+    current = 0;
+    const TiXmlElement* file = music->FirstChildElement("file");
+    std::vector<std::unique_ptr<Track>> tracks;
+    for (int i = 0; i < count; ++i, file = file->NextSiblingElement("file")) {
+        if (!file)
+            Malformed();
+        auto track = std::make_unique<Track>();
+        const char* name = file->GetText();
+        if (!reride::IntAttribute(file, "len", track->length) || !reride::FloatAttribute(file, "skip", track->skip) ||
+            !name || std::strlen(name) >= sizeof track->file)
+            Malformed();
+        std::strcpy(track->file, name);
+        tracks.push_back(std::move(track));
+    }
+    tracks_ = std::move(tracks);
+    stopped = true;
+    return true;
+}
+
+bool CJukebox::Play(int index)
+{
+    if (index != -1 && (index < 0 || index >= GetTrackCount()))
+        return false;
+    if (index == -1)
+        index = current;
+    if (index < 0 || index >= GetTrackCount())
+        return false; // an empty list has no current track
+    g_music->Load(tracks_[index]->file);
+    g_music->Play();
+    current = index;
+    startTime = Now();
+    nextTick = -1.0f;
+    stopped = false;
+    return true;
+}
+
+bool CJukebox::Step(int direction)
+{
+    const int last = GetTrackCount() - 1;
+    if (direction == 0)
+        Play(current >= last ? 0 : current + 1);
+    else if (direction == 1)
+        Play(current <= 0 ? last : current - 1);
+    else
+        Play(direction);
+    return true;
+}
+
+bool CJukebox::Seek(int direction)
+{
+    if ((direction != 0 && direction != 1) || current < 0 || current >= GetTrackCount())
+        return false;
+    const Track& track = *tracks_[current];
+    const uint32_t position = BASS_ChannelGetPosition(g_music->GetHandle());
+    const uint32_t order = position & 0xFFFF;
+    const uint32_t row = position & 0xFFFF0000u;
+    if (direction == 0) {
+        if (order >= static_cast<uint32_t>(track.length)) {
+            Step(0);
+            return true;
+        }
+        BASS_ChannelSetPosition(g_music->GetHandle(), (order + 1) | row);
+        startTime -= track.skip;
+        nextTick = 0.0f;
+        return false;
+    }
+    if (order == 0)
+        return false;
+    BASS_ChannelSetPosition(g_music->GetHandle(), (order - 1) | row);
+    startTime += track.skip;
+    nextTick = 0.0f;
+    return false;
+}
+
+void CJukebox::Stop()
+{
+    if (g_music)
+        g_music->Stop();
+    stopped = true;
+}
+
+int CJukebox::Update()
+{
+    if (stopped)
+        return 0;
+    if (BASS_ChannelIsActive(g_music->GetHandle()) == BASS_ACTIVE_STOPPED) {
+        Step(0);
+        return -1;
+    }
+    elapsed = Now() - startTime;
+    if (elapsed > nextTick) {
+        nextTick = elapsed + 1.0f;
+        return 1;
+    }
+    return 0;
+}
+
+void CJukebox::Clear()
+{
+    Stop();
+    tracks_.clear();
+}
