@@ -6,6 +6,7 @@
 
 #include "Device3D.h"
 #include "Globals.h"
+#include "Engine.h"
 #include "Input.h"
 #include "Jukebox.h"
 #include "Music.h"
@@ -103,11 +104,18 @@ void Window::DoInitialization()
     g_jukebox = new (std::nothrow) CJukebox();
     if (!g_jukebox)
         FailCreation("CJukebox:creation failed");
+    g_states[kStateJukebox] = new (std::nothrow) CEngine(device_);
+    if (!g_states[kStateJukebox])
+        FailCreation("Main engine creation failed");
 
     g_timer->Reset(0.0f);
     g_timer->Update();
-    if (g_states[kStateJukebox])
-        g_states[kStateJukebox]->Step(); // the jukebox loads its skin before the loop starts
+    g_states[kStateJukebox]->Step(); // the jukebox loads its skin before the loop starts
+
+    // There is no intro yet: start in the jukebox with the first song, as the
+    // intro would leave it.
+    g_stateIndex = kStateJukebox;
+    g_jukebox->Play(0);
 }
 
 bool Window::OnFrame()

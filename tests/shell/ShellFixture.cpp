@@ -16,6 +16,7 @@
 #include "reride/Debug.h"
 #include "reride/Package.h"
 #include "reride/Plugin.h"
+#include "support/MiniSkin.h"
 
 void ShellFixture::SetUp()
 {
@@ -31,6 +32,7 @@ void ShellFixture::SetUp()
     reride::Bitmap loading(100, 50, reride::PixelFormat::ARGB8888());
     loading.Clear(0xFF3060A0);
     loading.SaveImage((dir_.Path() + "/res.pak/loading.png").c_str());
+    qmtest::MiniSkin().Write(dir_.Path() + "/res.pak");
     reride::Package::SetLocation(dir_.Path() + "/res.pak");
 
     oldCwd_ = std::filesystem::current_path().string();

@@ -158,7 +158,11 @@ TEST_F(Startup, DeviceSetUpAndLoadingPictureCentred)
         "DrawImage(1, img#1, 270, 215)", // a 100 x 50 picture
         "Present(1)",
     };
-    EXPECT_EQ(expected, Recorder(window).Calls());
+    const std::vector<std::string>& calls = Recorder(window).Calls();
+    ASSERT_GE(calls.size(), expected.size());
+    EXPECT_EQ(expected, std::vector<std::string>(calls.begin(), calls.begin() + expected.size()));
+    // Then the jukebox loads its skin, before the main loop.
+    EXPECT_EQ("LoadImage(res.pak/glow.png, 0) -> img#2", calls[expected.size()]);
     EXPECT_NE(nullptr, g_timer);
     EXPECT_NE(nullptr, g_input);
     EXPECT_NE(nullptr, g_settings);

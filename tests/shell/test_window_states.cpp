@@ -31,6 +31,15 @@ private:
     bool result_;
 };
 
+// Puts counting states in place of the real ones.
+void InstallStates(int& steps, int& deaths)
+{
+    for (CReceiver*& state : g_states) {
+        delete state;
+        state = new CountingState(steps, deaths);
+    }
+}
+
 TEST_F(WindowStates, KeysByApplicationState)
 {
     struct Case {
@@ -56,8 +65,7 @@ TEST_F(WindowStates, KeysByApplicationState)
         Window window;
         int steps = 0;
         int deaths = 0;
-        for (int i = 0; i < kStateCount; ++i)
-            g_states[i] = new CountingState(steps, deaths);
+        InstallStates(steps, deaths);
         g_stateIndex = c.stateIndex;
         for (const auto& [code, released] : c.keys)
             window.OnKey(code, released);
@@ -71,6 +79,10 @@ TEST_F(WindowStates, KeysByApplicationState)
 TEST_F(WindowStates, OneStepOfTheCurrentStatePerTurn)
 {
     Window window;
+    for (CReceiver*& state : g_states) {
+        delete state;
+        state = nullptr;
+    }
     EXPECT_FALSE(window.OnFrame()) << "an empty table ends the loop at its first turn";
 
     int steps = 0;
@@ -96,8 +108,7 @@ TEST_F(WindowStates, ClosingReleasesEverythingOnce)
     int deaths = 0;
     {
         Window window;
-        for (int i = 0; i < kStateCount; ++i)
-            g_states[i] = new CountingState(steps, deaths);
+        InstallStates(steps, deaths);
         window.OnClose();
         EXPECT_EQ(3, deaths);
         EXPECT_EQ(nullptr, g_settings);

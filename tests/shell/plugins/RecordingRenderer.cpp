@@ -1,5 +1,7 @@
 // A renderer library for the shell's tests: remembers what CreateDevice3D
 // received and hands out a recording device.
+#include <cstdlib>
+
 #include <SDL.h>
 
 #include "Device3D.h"
@@ -7,8 +9,29 @@
 #include "support/RecordingDevice.h"
 
 namespace {
+
 CreateArgs lastArgs;
-}
+
+// Ends the program like a user closing the window, after a number of
+// presented frames (QM_TEST_QUIT_AFTER, default 3), so whole runs terminate.
+class QuittingDevice : public qmtest::RecordingDevice {
+public:
+    void Present(int flags) override
+    {
+        RecordingDevice::Present(flags);
+        const char* limit = std::getenv("QM_TEST_QUIT_AFTER");
+        if (++presents_ == (limit ? std::atoi(limit) : 3)) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+    }
+
+private:
+    int presents_ = 0;
+};
+
+} // namespace
 
 extern "C" __attribute__((visibility("default"))) Device3D* CreateDevice3D(uint32_t version, int kind, void* window,
                                                                            const DeviceMode* mode)
@@ -25,7 +48,7 @@ extern "C" __attribute__((visibility("default"))) Device3D* CreateDevice3D(uint3
                                      SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (version != kDevice3DVersion)
         return nullptr;
-    return new qmtest::RecordingDevice();
+    return new QuittingDevice();
 }
 
 extern "C" __attribute__((visibility("default"))) const CreateArgs* QmTestCreateArgs()

@@ -1,0 +1,517 @@
+#include "Engine.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include <SDL.h>
+
+#include "Device3D.h"
+#include "Font.h"
+#include "Globals.h"
+#include "IndicatorFX.h"
+#include "InfoFX.h"
+#include "Input.h"
+#include "Jukebox.h"
+#include "Music.h"
+#include "Timer.h"
+#include "bass/bass.h"
+#include "reride/Exception.h"
+#include "reride/MemoryStream.h"
+
+namespace {
+
+// Button actions by their place in the buttons section.
+enum ButtonAction {
+    kPrevious = 0,
+    kStop = 1,
+    kBackward = 2,
+    kPlay = 3,
+    kNext = 4,
+    kForward = 5,
+    kInfoToggle = 6,
+    kInfoNext = 7,
+    kInfoPrevious = 8,
+};
+
+// Longest picture name a section may give.
+constexpr size_t kMaxNameLength = 259;
+
+[[noreturn]] void Malformed(const char* where)
+{
+    throw reride::Exception(where, "Configuration file couldn't be parsed", "Engine");
+}
+
+int RequireInt(const TiXmlElement* element, const char* name, const char* where)
+{
+    int value = 0;
+    if (!reride::IntAttribute(element, name, value))
+        Malformed(where);
+    return value;
+}
+
+// The text of a child element, or null when it is absent or empty.
+const char* ChildText(const TiXmlElement* element, const char* child, const char* where)
+{
+    const TiXmlElement* node = element->FirstChildElement(child);
+    const char* text = node ? node->GetText() : nullptr;
+    if (text && std::strlen(text) > kMaxNameLength)
+        Malformed(where);
+    return text;
+}
+
+float Now()
+{
+    return g_timer ? g_timer->currentTime : 0.0f;
+}
+
+} // namespace
+
+CEngine::CEngine(Device3D* device)
+    : CReceiver(device)
+{
+    state_ = kLoading;
+}
+
+CEngine::~CEngine()
+{
+    ReleaseResources();
+}
+
+CInfoFX* CEngine::GetText(int which) const
+{
+    return which >= 0 && which < 4 ? texts_[which].get() : nullptr;
+}
+
+bool CEngine::Step()
+{
+    switch (state_) {
+    case kLoading: return Init();
+    case kSetup: return Setup();
+    case kStart: return Start();
+    case kRunning: return Running();
+    case kLeaving: return Leaving();
+    default: return false;
+    }
+}
+
+bool CEngine::Init()
+{
+    driverFix_ = g_settings && g_settings->GetInt("fixbuggydriver", 0) != 0;
+    effects_ = !g_settings || g_settings->GetInt("enable_fx", 1) != 0;
+
+    settings_ = reride::TiXmlDocument("settings.xml");
+    {
+        reride::MemoryStream* stream = new reride::MemoryStream("res.pak/settings.xml");
+        stream->Seek(0, reride::kSeekEnd);
+        const char zero = 0;
+        stream->Write(&zero, 1);
+        settings_.Parse(reinterpret_cast<const char*>(stream->GetData()));
+        stream->Release();
+    }
+    if (settings_.Error())
+        throw reride::Exception("CEngine::Init - XML Parse", settings_.ErrorDesc(), "Engine");
+    const TiXmlElement* root = settings_.FirstChildElement("settings");
+    if (!root)
+        throw reride::Exception("CEngine::Init - XML Parse", "The document has no settings element", "Engine");
+
+    LoadButtons(root->FirstChildElement("buttons"));
+    LoadKnob(root->FirstChildElement("knob"));
+    LoadFonts(root->FirstChildElement("fonts"));
+
+    panel_ = std::make_unique<Sprite>();
+    panel_->Load(device_, "res.pak/main_panel.png", 1.0f);
+    panel_->SetColorKey(0xFF00FF);
+    pointer_ = std::make_unique<Sprite>();
+    pointer_->Load(device_, "res.pak/cursor.png", 1.0f);
+    pointer_->SetColorKey(0xFF00FF);
+
+    timeBitmap_ = new reride::Bitmap(128, 16, reride::PixelFormat::ARGB8888());
+    reride::Bitmap blank(128, 16, reride::PixelFormat::ARGB8888());
+    timeImage_ = device_->CreateImage(&blank, 0);
+    if (!timeImage_)
+        throw reride::Exception("CEngine::Init", "Time image not created", "Engine");
+    device_->SetColorKey(timeImage_, 0);
+
+    glass1_ = device_->LoadTexture("res.pak/glass1.png", 1);
+    glass2_ = device_->LoadTexture("res.pak/glass2.png", 1);
+    glassShader_ = device_->CreateTextureShader();
+    if (!glassShader_)
+        throw reride::Exception("CEngine::Init", "Glass shader not created", "Engine");
+    glassShader_->SetColorOp(0, 1);
+    glassShader_->SetAlphaOp(0, 1);
+    glassShader_->SetColorArgs(0, 2, 0);
+    glassShader_->SetAlphaArgs(0, 2, 0);
+    glassShader_->SetFilters(0, 2, 2, 0);
+    glassShader_->SetBlendFactors(4, 5);
+
+    std::memset(glassQuad_, 0, sizeof glassQuad_);
+    const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int i = 0; i < 4; ++i) {
+        glassQuad_[i][3] = uv[i][0];
+        glassQuad_[i][4] = uv[i][1];
+    }
+
+    if (!effects_)
+        stillBackground_ = device_->LoadImage("res.pak/backgrnd_nofx.jpg", 0);
+
+    g_jukebox->Init(root->FirstChildElement("music"));
+    g_input->Init(g_window, g_screenWidth - 8, g_screenHeight - 8);
+    state_ = kSetup;
+    return true;
+}
+
+void CEngine::LoadButtons(const TiXmlElement* section)
+{
+    const char* where = "CEngine::LoadButtons";
+    if (!section)
+        Malformed(where);
+    const TiXmlElement* info = section->FirstChildElement("info");
+    const int count = RequireInt(info, "number", where);
+    const int colorKey = RequireInt(info, "colorkey", where);
+    if (count < 0)
+        Malformed(where);
+    buttons_.clear();
+    const TiXmlElement* entry = section->FirstChildElement("entry");
+    for (int i = 0; i < count; ++i, entry = entry->NextSiblingElement("entry")) {
+        if (!entry)
+            Malformed(where);
+        const int x = RequireInt(entry, "bltx", where);
+        const int y = RequireInt(entry, "blty", where);
+        const int xs = RequireInt(entry, "xs", where);
+        const int ys = RequireInt(entry, "ys", where);
+        const int xe = RequireInt(entry, "xe", where);
+        const int ye = RequireInt(entry, "ye", where);
+        RequireInt(entry, "map", where); // every entry carries it; the panel has no use for it
+        auto button = std::make_unique<Button>(static_cast<float>(x), static_cast<float>(y), xs, ys, xe - xs + 1,
+                                               ye - ys + 1);
+        button->LoadImages(device_, ChildText(entry, "glow", where), ChildText(entry, "pressed", where), 1.0f);
+        buttons_.push_back(std::move(button));
+    }
+    for (auto& button : buttons_)
+        button->SetColorKey(static_cast<uint32_t>(colorKey));
+}
+
+void CEngine::LoadKnob(const TiXmlElement* section)
+{
+    const char* where = "CEngine::LoadKnob";
+    if (!section)
+        Malformed(where);
+    const TiXmlElement* info = section->FirstChildElement("info");
+    auto knob = std::make_unique<CKnob>();
+    knob->centerX = static_cast<float>(RequireInt(info, "centerx", where));
+    knob->centerY = static_cast<float>(RequireInt(info, "centery", where));
+    knob->radius = static_cast<float>(RequireInt(info, "radius", where));
+    knob->minAngle = static_cast<float>(RequireInt(info, "anglemin", where));
+    knob->maxAngle = static_cast<float>(RequireInt(info, "anglemax", where));
+    const int count = RequireInt(info, "numimages", where);
+    const int x = RequireInt(info, "bltx", where);
+    const int y = RequireInt(info, "blty", where);
+    const int colorKey = RequireInt(info, "colorkey", where);
+    if (knob->maxAngle <= knob->minAngle || count < 1 || count > 4096)
+        Malformed(where);
+    knob->angle = knob->maxAngle; // the volume starts at 100 percent
+    knob->previousAngle = knob->maxAngle;
+    knob->Create(device_, count, x, y);
+    const TiXmlElement* entry = section->FirstChildElement("entry");
+    for (int i = 0; i < count; ++i, entry = entry->NextSiblingElement("entry")) {
+        if (!entry || !entry->GetText() || std::strlen(entry->GetText()) > kMaxNameLength)
+            Malformed(where);
+        knob->LoadImage(i, entry->GetText(), 1.0f);
+    }
+    knob->SetColorKey(static_cast<uint32_t>(colorKey));
+    knob_ = std::move(knob);
+}
+
+void CEngine::LoadFonts(const TiXmlElement* section)
+{
+    const char* where = "CEngine::LoadFonts";
+    if (!section)
+        Malformed(where);
+    const int count = RequireInt(section->FirstChildElement("info"), "number", where);
+    if (count < 0 || count > 256)
+        Malformed(where);
+    for (BitmapFont* font : fonts_)
+        reride::SafeRelease(font);
+    fonts_.assign(static_cast<size_t>(count), nullptr);
+    const TiXmlElement* entry = section->FirstChildElement("entry");
+    for (int i = 0; i < count; ++i, entry = entry->NextSiblingElement("entry")) {
+        if (!entry)
+            Malformed(where);
+        const int ord = RequireInt(entry, "ord", where);
+        const int spaceWidth = RequireInt(entry, "spw", where);
+        const int spacing = RequireInt(entry, "spc", where);
+        const char* file = ChildText(entry, "file", where);
+        const TiXmlElement* charsetNode = entry->FirstChildElement("charset");
+        const char* charset = charsetNode ? charsetNode->GetText() : nullptr;
+        if (ord < 0 || ord >= count || !file)
+            Malformed(where);
+        BitmapFont* font = new BitmapFont(file, charset, spaceWidth, spacing);
+        reride::SafeRelease(fonts_[ord]);
+        fonts_[ord] = font;
+    }
+}
+
+bool CEngine::Setup()
+{
+    g_input->SetAcquired(true);
+    const TiXmlElement* root = settings_.FirstChildElement("settings");
+    const TiXmlElement* music = root->FirstChildElement("music");
+    for (auto& text : texts_)
+        text = std::make_unique<CInfoFX>();
+    texts_[kInfoText]->Init(device_, fonts_, root->FirstChildElement("infos"));
+    const char* trackSections[] = {"titles", "authors", "tracknums"};
+    for (int i = 0; i < 3; ++i) {
+        CInfoFX& text = *texts_[kTitleText + i];
+        text.Init(device_, fonts_, music ? music->FirstChildElement(trackSections[i]) : nullptr);
+        text.SetVisible(true);
+        text.SetIndex(g_jukebox->current);
+        text.SetVisible(false);
+    }
+    indicators_ = std::make_unique<CIndicatorFX>();
+    indicators_->Init(device_, root->FirstChildElement("indicators"));
+    indicators_->SetState(CIndicatorFX::kPlaying);
+    DrawTime();
+    state_ = kStart;
+    return true;
+}
+
+bool CEngine::Start()
+{
+    fadeInActive_ = true;
+    for (int i = kTitleText; i <= kTrackText; ++i)
+        texts_[i]->SetVisible(true);
+    state_ = kRunning;
+    return true;
+}
+
+void CEngine::DrawTime()
+{
+    timeBitmap_->Clear(0, reride::kClearAll);
+    const float elapsed = g_jukebox->elapsed;
+    const int minutes = static_cast<int>(elapsed * 0.016666668f);
+    const int seconds = static_cast<int>(elapsed - static_cast<float>(minutes) * 60.0f);
+    if (fonts_.size() > 1 && fonts_[1])
+        fonts_[1]->Print(*timeBitmap_, 0, 0, "%02d:%02d", minutes, seconds);
+    timeImage_->Blit(0, 0, *timeBitmap_, reride::kBlitCopy);
+}
+
+void CEngine::TrackTextsFollowSong()
+{
+    for (int i = kTitleText; i <= kTrackText; ++i)
+        texts_[i]->SetIndex(g_jukebox->current);
+}
+
+bool CEngine::Running()
+{
+    // Background.
+    if (!effects_) {
+        if (stillBackground_)
+            device_->DrawImage(1, stillBackground_, 0, 0);
+    } else {
+        device_->SetClearColor(0);
+        device_->SetClearDepth(1.0f);
+        // Until the background effects cover the screen, clear its colour too.
+        device_->Clear(3);
+    }
+    if (driverFix_)
+        SDL_Delay(20);
+
+    // Input.
+    g_input->Update();
+    pointerX_ = g_input->x;
+    pointerY_ = g_input->y;
+    previousLeft_ = currentLeft_;
+    currentLeft_ = (g_input->buttons & 1) != 0;
+    for (auto& button : buttons_)
+        button->Track(pointerX_, pointerY_, currentLeft_);
+    knob_->Hit(static_cast<float>(pointerX_), static_cast<float>(pointerY_), currentLeft_);
+    if (!currentLeft_ && previousLeft_ && !burstDone_ && pointerX_ >= kBurstX && pointerX_ < kBurstX + kBurstSize &&
+        pointerY_ >= kBurstY && pointerY_ < kBurstY + kBurstSize)
+        burstDone_ = true; // the bubbles burst here once they exist
+
+    // Play list.
+    const int change = g_jukebox->Update();
+    if (change == -1) {
+        TrackTextsFollowSong();
+        DrawTime();
+    } else if (change == 1) {
+        DrawTime();
+    }
+    for (auto& text : texts_)
+        text->Update();
+    indicators_->Update();
+
+    // Panel, controls, texts.
+    panel_->Draw(0, 0, true);
+    for (auto& button : buttons_)
+        button->Draw(true);
+    knob_->Draw(false);
+    device_->DrawImage(1, timeImage_, kTimeX, kTimeY);
+    texts_[kTitleText]->Draw();
+    texts_[kAuthorText]->Draw();
+    texts_[kTrackText]->Draw();
+    texts_[kInfoText]->Draw();
+    indicators_->Draw();
+
+    device_->BeginScene();
+    DrawGlass();
+    device_->EndScene();
+    pointer_->Draw(pointerX_, pointerY_, true);
+    device_->BeginScene();
+    if (fadeInActive_)
+        DrawFadeIn();
+    device_->EndScene();
+
+    if (knob_->angle != knob_->previousAngle)
+        BASS_SetVolume(static_cast<uint32_t>(knob_->Volume()));
+    DoButtonActions();
+    device_->Present(1);
+    return true;
+}
+
+void CEngine::ChangeTrack(int direction)
+{
+    // The stopped indicator is shown while the next module loads.
+    indicators_->SetState(CIndicatorFX::kStopped);
+    indicators_->Update();
+    indicators_->Draw();
+    device_->Present(1);
+    g_jukebox->Step(direction);
+    TrackTextsFollowSong();
+    indicators_->SetState(CIndicatorFX::kPlaying);
+}
+
+void CEngine::DoButtonActions()
+{
+    auto clicked = [this](int action) {
+        return action < static_cast<int>(buttons_.size()) && buttons_[action]->clicked;
+    };
+    if (clicked(kPrevious))
+        ChangeTrack(1);
+    if (clicked(kNext))
+        ChangeTrack(0);
+    if (clicked(kPlay)) {
+        g_jukebox->Play(-1);
+        indicators_->SetState(CIndicatorFX::kPlaying);
+    }
+    if (clicked(kStop)) {
+        g_jukebox->Stop();
+        indicators_->SetState(CIndicatorFX::kStopped);
+    }
+    if (clicked(kForward)) {
+        if (g_jukebox->Seek(0))
+            TrackTextsFollowSong();
+        indicators_->SetState(CIndicatorFX::kForward);
+    }
+    if (clicked(kBackward)) {
+        if (g_jukebox->Seek(1))
+            TrackTextsFollowSong();
+        indicators_->SetState(CIndicatorFX::kBackward);
+    }
+    if (clicked(kInfoToggle))
+        texts_[kInfoText]->SetVisible(!texts_[kInfoText]->IsVisible());
+    if (clicked(kInfoNext))
+        texts_[kInfoText]->Scroll(0);
+    if (clicked(kInfoPrevious))
+        texts_[kInfoText]->Scroll(1);
+}
+
+void CEngine::DrawGlass()
+{
+    device_->SetOrthoProjection(0.0f, static_cast<float>(g_screenWidth), 0.0f, static_cast<float>(g_screenHeight), -1.0f,
+                                1.0f);
+    device_->ResetTransform(1);
+    device_->ResetTransform(2);
+    device_->SetRenderState(17, 0);
+    device_->Disable(4);
+    device_->Disable(9);
+    device_->Disable(0);
+    device_->Enable(2);
+
+    struct Corners {
+        Texture* texture;
+        float left, top, right, bottom;
+    };
+    const Corners panes[] = {{glass1_, 204, -30, 460, 227}, {glass2_, 339, 321, 596, 450}};
+    for (const Corners& pane : panes) {
+        glassShader_->SetTexture(0, pane.texture);
+        device_->SetTextureShader(glassShader_);
+        const float xy[4][2] = {{pane.left, pane.top}, {pane.right, pane.top}, {pane.right, pane.bottom},
+                                {pane.left, pane.bottom}};
+        for (int i = 0; i < 4; ++i) {
+            glassQuad_[i][0] = xy[i][0];
+            glassQuad_[i][1] = xy[i][1];
+        }
+        device_->DrawPrimitive(6, 0x100, 4, glassQuad_);
+    }
+    device_->SetTextureShader(nullptr);
+    device_->Disable(2);
+    device_->SetRenderState(17, 1);
+}
+
+void CEngine::DrawFadeIn()
+{
+    const float now = Now();
+    if (!fadeStarted_) {
+        fadePreviousTime_ = now;
+        fadeStarted_ = true;
+    }
+    const float dt = now - fadePreviousTime_;
+    fadePreviousTime_ = now;
+
+    struct ColorVertex {
+        float x, y, z;
+        uint32_t color;
+    };
+    const uint32_t color = static_cast<uint32_t>(fadeAlpha_ * 255.0f) << 24;
+    const ColorVertex quad[4] = {{0, 1, 0, color}, {1, 1, 0, color}, {1, 0, 0, color}, {0, 0, 0, color}};
+    device_->SetOrthoProjection(0.0f, 1.0f, 1.0f, 0.0f, -1.0f, 1.0f);
+    device_->ResetTransform(1);
+    device_->ResetTransform(2);
+    device_->SetTexture(0, nullptr);
+    device_->SetRenderState(17, 0);
+    device_->Disable(4);
+    device_->Disable(9);
+    device_->Enable(2);
+    device_->SetRenderState(1, 4);
+    device_->SetRenderState(2, 5);
+    device_->DrawPrimitive(6, 1, 4, quad);
+    device_->Disable(2);
+    device_->SetRenderState(17, 1);
+
+    fadeAlpha_ -= dt;
+    if (fadeAlpha_ <= 0.0f) {
+        fadeAlpha_ = 1.0f;
+        fadeInActive_ = false;
+    }
+}
+
+void CEngine::ReleaseResources()
+{
+    reride::SafeRelease(stillBackground_);
+    reride::SafeRelease(timeBitmap_);
+    reride::SafeRelease(timeImage_);
+    reride::SafeRelease(glass1_);
+    reride::SafeRelease(glass2_);
+    reride::SafeRelease(glassShader_);
+    for (auto& text : texts_)
+        if (text)
+            text->Release();
+    if (indicators_)
+        indicators_->Release();
+    panel_.reset();
+    pointer_.reset();
+    knob_.reset();
+    for (BitmapFont* font : fonts_)
+        if (font)
+            font->Release();
+    fonts_.clear();
+    buttons_.clear();
+}
+
+bool CEngine::Leaving()
+{
+    ReleaseResources();
+    ++g_stateIndex; // the jukebox hands over to the outro
+    return true;
+}

@@ -1,0 +1,100 @@
+// The jukebox application state. Loading reads the skin description and
+// every picture before the intro; Setup creates the texts and indicators;
+// Start fades the screen in; Running draws one frame of the panel per turn
+// and turns clicks into play-list commands; Leaving releases everything and
+// hands over to the outro.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "Button.h"
+#include "Knob.h"
+#include "Receiver.h"
+#include "Sprite.h"
+#include "reride/Bitmap.h"
+#include "reride/Xml.h"
+
+class BitmapFont;
+class CIndicatorFX;
+class CInfoFX;
+class DeviceImage;
+class Texture;
+class TextureShader;
+
+class CEngine : public CReceiver {
+public:
+    enum EngineState { kLoading = 0, kSetup = 1, kStart = 2, kRunning = 3, kLeaving = 4 };
+
+    // The burst square on the panel: clicking it once bursts the bubbles.
+    static constexpr int kBurstX = 565;
+    static constexpr int kBurstY = 20;
+    static constexpr int kBurstSize = 60;
+    // Where the time display is drawn.
+    static constexpr int kTimeX = 332;
+    static constexpr int kTimeY = 95;
+
+    explicit CEngine(Device3D* device);
+    ~CEngine() override;
+
+    bool Step() override;
+
+    bool Init();
+    void LoadButtons(const TiXmlElement* section);
+    void LoadKnob(const TiXmlElement* section);
+    void LoadFonts(const TiXmlElement* section);
+
+    // What the panel shows and reads, for the panel's tests.
+    const std::vector<std::unique_ptr<Button>>& GetButtons() const { return buttons_; }
+    const CKnob* GetKnob() const { return knob_.get(); }
+    const std::vector<BitmapFont*>& GetFonts() const { return fonts_; }
+    CInfoFX* GetText(int which) const;
+    CIndicatorFX* GetIndicators() const { return indicators_.get(); }
+    const reride::Bitmap* GetTimeBitmap() const { return timeBitmap_; }
+    bool IsFadingIn() const { return fadeInActive_; }
+    bool HasBurst() const { return burstDone_; }
+
+    enum Text { kInfoText = 0, kTitleText = 1, kAuthorText = 2, kTrackText = 3 };
+
+private:
+    bool Setup();
+    bool Start();
+    bool Running();
+    bool Leaving();
+    void DrawTime();
+    void DrawGlass();
+    void DrawFadeIn();
+    void TrackTextsFollowSong();
+    void ChangeTrack(int direction);
+    void DoButtonActions();
+    void ReleaseResources();
+
+    reride::TiXmlDocument settings_;
+    std::unique_ptr<CInfoFX> texts_[4];
+    std::unique_ptr<CIndicatorFX> indicators_;
+    std::vector<BitmapFont*> fonts_;
+    reride::Bitmap* timeBitmap_ = nullptr;
+    DeviceImage* timeImage_ = nullptr;
+    DeviceImage* stillBackground_ = nullptr;
+    TextureShader* glassShader_ = nullptr;
+    Texture* glass1_ = nullptr;
+    Texture* glass2_ = nullptr;
+    std::unique_ptr<Sprite> panel_;
+    std::unique_ptr<Sprite> pointer_;
+    std::vector<std::unique_ptr<Button>> buttons_;
+    std::unique_ptr<CKnob> knob_;
+    int pointerX_ = 0;
+    int pointerY_ = 0;
+    float glassQuad_[4][5] = {};
+    bool fadeInActive_ = false;
+    bool driverFix_ = false;
+    bool effects_ = false;
+
+    // Carried from frame to frame by the Running step.
+    bool previousLeft_ = false;
+    bool currentLeft_ = false;
+    bool burstDone_ = false;
+    float fadeAlpha_ = 1.0f;
+    float fadePreviousTime_ = 0.0f;
+    bool fadeStarted_ = false;
+};

@@ -1,0 +1,100 @@
+#include "Font.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "reride/AlphaBlend.h"
+#include "reride/Exception.h"
+
+namespace {
+
+constexpr int kGlyphThreshold = 96;
+constexpr size_t kMaxText = 255;
+
+bool IsArgb8888(const reride::PixelFormat& format)
+{
+    return format.bits == 32 && format.alphaMask == 0xFF000000u && format.redMask == 0x00FF0000u &&
+           format.greenMask == 0x0000FF00u && format.blueMask == 0x000000FFu;
+}
+
+} // namespace
+
+BitmapFont::BitmapFont(const char* file, const char* charset, int spaceWidth, int spacing)
+    : spaceWidth_(spaceWidth)
+    , spacing_(spacing)
+{
+    picture_.LoadImage(file);
+    if (!charset || !IsArgb8888(picture_.GetFormat()))
+        throw reride::Exception("BitmapFont", "initialization failed.", "font");
+    height_ = picture_.GetHeight();
+    ScanGlyphs(charset);
+    glyphs_[static_cast<unsigned char>(' ')].width = spaceWidth;
+}
+
+void BitmapFont::ScanGlyphs(const char* charset)
+{
+    const size_t count = std::strlen(charset);
+    if (count == 0)
+        return;
+    const int width = picture_.GetWidth();
+    const int height = picture_.GetHeight();
+    const int pitch = picture_.GetPitch();
+    const uint8_t* pixels = static_cast<const reride::Bitmap&>(picture_).GetImage();
+    bool inside = false;
+    int start = 0;
+    size_t next = 0;
+    for (int x = 0; x < width; ++x) {
+        int strength = 0;
+        for (int y = 0; y < height; ++y) {
+            const int alpha = pixels[static_cast<size_t>(y) * pitch + x * 4 + 3];
+            if (alpha > strength)
+                strength = alpha;
+        }
+        if (!inside) {
+            if (strength > kGlyphThreshold) {
+                inside = true;
+                start = x;
+            }
+        } else if (strength < kGlyphThreshold) {
+            glyphs_[static_cast<unsigned char>(charset[next])] = Glyph{start, x - start};
+            inside = false;
+            if (++next == count)
+                return;
+        }
+    }
+}
+
+bool BitmapFont::Print(reride::Surface& surface, int x, int y, const char* format, ...)
+{
+    char text[kMaxText + 1];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    PrintText(surface, x, y, text);
+    return true;
+}
+
+void BitmapFont::PrintText(reride::Surface& surface, int x, int y, const char* text)
+{
+    if (!text)
+        return;
+    int penX = x;
+    int penY = y;
+    for (size_t i = 0; i < kMaxText && text[i]; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == ' ') {
+            penX += spaceWidth_;
+        } else if (c == '\n') {
+            penX = x;
+            penY += height_;
+        } else if (glyphs_[c].width != 0) {
+            reride::SetConstantAlpha(255, 255);
+            reride::SetAlphaFunc(4, 5);
+            const reride::Surface glyph =
+                static_cast<const reride::Bitmap&>(picture_).GetSurface(reride::Rect{glyphs_[c].start, 0, glyphs_[c].width, height_});
+            reride::AlphaBlend(penX, penY, surface, glyph);
+            penX += glyphs_[c].width + spacing_;
+        }
+    }
+}

@@ -1,0 +1,39 @@
+// A bitmap font: glyphs cut from one picture in which the characters stand
+// side by side on a transparent row, found by scanning the picture's alpha
+// column by column. Prints text into 32-bit surfaces.
+#pragma once
+
+#include <cstdarg>
+
+#include "reride/Bitmap.h"
+#include "reride/Interface.h"
+
+class BitmapFont : public reride::Interface {
+public:
+    // Throws a reride::Exception when the picture cannot be read, or ("BitmapFont",
+    // "initialization failed.") when it is not 32-bit ARGB or there is no character set.
+    BitmapFont(const char* file, const char* charset, int spaceWidth, int spacing);
+
+    // Formats printf-style (at most 255 characters) and draws the text with
+    // its top-left corner at (x, y). Always true.
+    bool Print(reride::Surface& surface, int x, int y, const char* format, ...) __attribute__((format(printf, 5, 6)));
+    // Draws a text as it stands: no character has a formatting meaning.
+    void PrintText(reride::Surface& surface, int x, int y, const char* text);
+
+    int GetHeight() const { return height_; }
+    int GetGlyphWidth(unsigned char c) const { return glyphs_[c].width; }
+    int GetGlyphStart(unsigned char c) const { return glyphs_[c].start; }
+
+private:
+    struct Glyph {
+        int start;
+        int width;
+    };
+    void ScanGlyphs(const char* charset);
+
+    reride::Bitmap picture_;
+    Glyph glyphs_[256] = {};
+    int height_ = 0;
+    int spaceWidth_ = 0;
+    int spacing_ = 0;
+};

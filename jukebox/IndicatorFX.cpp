@@ -1,0 +1,110 @@
+#include "IndicatorFX.h"
+
+#include <cstring>
+
+#include "Device3D.h"
+#include "Globals.h"
+#include "Timer.h"
+#include "reride/Exception.h"
+#include "reride/Xml.h"
+
+namespace {
+
+[[noreturn]] void Malformed()
+{
+    throw reride::Exception("CIndicatorFX::Init", "Configuration file couldn't be parsed", "IndicatorFX");
+}
+
+} // namespace
+
+CIndicatorFX::~CIndicatorFX()
+{
+    Release();
+}
+
+float CIndicatorFX::Now()
+{
+    return g_timer ? g_timer->currentTime : 0.0f;
+}
+
+bool CIndicatorFX::Init(Device3D* device, const TiXmlElement* section)
+{
+    if (!section)
+        Malformed();
+    Release();
+    device_ = device;
+    state_ = kStopped;
+    const TiXmlElement* info = section->FirstChildElement("info");
+    int count = 0;
+    int colorKey = 0;
+    if (!reride::IntAttribute(info, "number", count) || !reride::IntAttribute(info, "colorkey", colorKey) || count < 0)
+        Malformed();
+    const TiXmlElement* entry = section->FirstChildElement("entry");
+    for (int i = 0; i < count; ++i, entry = entry->NextSiblingElement("entry")) {
+        Entry item{0, 0, nullptr};
+        if (!entry || !reride::IntAttribute(entry, "posx", item.x) || !reride::IntAttribute(entry, "posy", item.y) ||
+            !entry->GetText() || std::strlen(entry->GetText()) > 259)
+            Malformed();
+        item.image = device_->LoadImage(entry->GetText(), 0);
+        device_->SetColorKey(item.image, static_cast<uint32_t>(colorKey));
+        entries_.push_back(item);
+    }
+    return true;
+}
+
+void CIndicatorFX::SetState(int state)
+{
+    if (state < 0 || state >= static_cast<int>(entries_.size()))
+        return;
+    if (state == kForward || state == kBackward) {
+        if (state_ == kStopped)
+            return; // no jump indicator while stopped
+        if (state == state_) {
+            blinkCount_ = 0; // the burst goes on, longer
+            return;
+        }
+    }
+    state_ = state;
+    blinkCount_ = 0;
+    phaseStart_ = Now() - 0.0001f;
+}
+
+void CIndicatorFX::Update()
+{
+    now_ = Now();
+    if ((state_ == kForward || state_ == kBackward) && blinkCount_ > 2)
+        SetState(kPlaying);
+}
+
+void CIndicatorFX::DrawEntry(int index)
+{
+    if (index >= 0 && index < static_cast<int>(entries_.size()))
+        device_->DrawImage(1, entries_[index].image, entries_[index].x, entries_[index].y);
+}
+
+void CIndicatorFX::Draw()
+{
+    const float d = now_ - phaseStart_;
+    if (state_ == kPlaying) {
+        if (d < 0.5f)
+            DrawEntry(kPlaying);
+        if (d > 1.0f)
+            phaseStart_ = now_;
+    } else if (state_ == kForward || state_ == kBackward) {
+        if (d < 0.2f)
+            DrawEntry(state_);
+        if (d > 0.4f) {
+            phaseStart_ = now_;
+            ++blinkCount_;
+        }
+    } else {
+        DrawEntry(state_);
+    }
+}
+
+void CIndicatorFX::Release()
+{
+    for (Entry& entry : entries_)
+        reride::SafeRelease(entry.image);
+    entries_.clear();
+}

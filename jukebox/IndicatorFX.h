@@ -1,0 +1,47 @@
+// The play list's state on the panel: stopped (steady), playing (a slow
+// blink), a forward or backward jump (a burst of fast blinks, then playing).
+#pragma once
+
+#include <vector>
+
+class Device3D;
+class DeviceImage;
+class TiXmlElement;
+
+class CIndicatorFX {
+public:
+    enum State { kStopped = 0, kPlaying = 1, kForward = 2, kBackward = 3 };
+
+    CIndicatorFX() = default;
+    ~CIndicatorFX();
+    CIndicatorFX(const CIndicatorFX&) = delete;
+    CIndicatorFX& operator=(const CIndicatorFX&) = delete;
+
+    // Loads the pictures; throws a reride::Exception when the section is
+    // missing or malformed.
+    bool Init(Device3D* device, const TiXmlElement* section);
+    void SetState(int state);
+    void Update();
+    void Draw();
+    void Release();
+
+    int GetState() const { return state_; }
+    int GetBlinkCount() const { return blinkCount_; }
+    float GetPhaseStart() const { return phaseStart_; }
+
+private:
+    struct Entry {
+        int x;
+        int y;
+        DeviceImage* image;
+    };
+    void DrawEntry(int index);
+    static float Now();
+
+    Device3D* device_ = nullptr;
+    std::vector<Entry> entries_;
+    int state_ = kStopped;
+    int blinkCount_ = 0;
+    float phaseStart_ = 0.0f;
+    float now_ = 0.0f;
+};

@@ -1,0 +1,75 @@
+// A page of coloured text lines shown in a rectangle of the panel, changing
+// pages with a fade: the old page fades out, the new one fades in. The
+// jukebox shows four: the song's title, author and track number, and the
+// information pages the user turns with the panel's buttons.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "reride/Bitmap.h"
+#include "reride/String.h"
+
+class BitmapFont;
+class Device3D;
+class DeviceImage;
+class TiXmlElement;
+
+class CInfoFX {
+public:
+    CInfoFX() = default;
+    ~CInfoFX();
+    CInfoFX(const CInfoFX&) = delete;
+    CInfoFX& operator=(const CInfoFX&) = delete;
+
+    // Reads the section and prepares page 0. Throws a reride::Exception when
+    // the section is missing or malformed.
+    bool Init(Device3D* device, const std::vector<BitmapFont*>& fonts, const TiXmlElement* section);
+    void SetVisible(bool visible);
+    void SetIndex(int page);
+    // 0 the next page, 1 the previous one (both wrap around).
+    void Scroll(int direction);
+    // One fade step; true when a fade was running.
+    bool Update();
+    void Draw();
+    // Prints and tints the current page into the text bitmap and the image.
+    void Render();
+    void Release();
+
+    bool IsVisible() const { return visible_; }
+    bool IsFading() const { return fading_; }
+    float GetAlpha() const { return alpha_; }
+    int GetCurrentPage() const { return currentPage_; }
+    int GetTargetPage() const { return targetPage_; }
+    int GetPageCount() const { return static_cast<int>(pages_.size()); }
+    const reride::Bitmap* GetTextBitmap() const { return text_; }
+    DeviceImage* GetImage() const { return image_; }
+
+private:
+    struct Page {
+        std::vector<reride::String> lines;
+        std::vector<uint32_t> colors;
+    };
+    void Tint(int firstRow, int rows, uint32_t color);
+    static float Now();
+
+    Device3D* device_ = nullptr;
+    BitmapFont* font_ = nullptr;
+    DeviceImage* image_ = nullptr;
+    reride::Bitmap* text_ = nullptr;
+    int blitX_ = 0;
+    int blitY_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    int currentPage_ = 0;
+    int targetPage_ = 0;
+    std::vector<std::unique_ptr<Page>> pages_;
+    float fadeOutRate_ = -1.0f;
+    float fadeInRate_ = 1.0f;
+    float alpha_ = 0.0f;
+    float rate_ = 0.0f;
+    bool fading_ = false;
+    bool visible_ = false;
+    float previousTime_ = 0.0f;
+};
