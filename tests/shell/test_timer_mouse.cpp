@@ -1,10 +1,9 @@
 // The frame clock and the mouse reader over a scripted mouse.
 #include <gtest/gtest.h>
 
-#include <deque>
-
 #include "Input.h"
 #include "Timer.h"
+#include "support/ScriptedMouse.h"
 
 namespace {
 
@@ -22,37 +21,7 @@ TEST(FrameTimer, CountsSecondsFromItsBase)
     EXPECT_LT(timer.currentTime, 5.5f);
 }
 
-// A mouse that plays back a script of reads.
-class ScriptedMouse : public dinput::MouseSource {
-public:
-    struct Motion {
-        int dx, dy;
-        uint32_t buttons;
-    };
-    bool Acquire() override
-    {
-        ++acquires;
-        acquired = allowAcquire;
-        return acquired;
-    }
-    void Unacquire() override { acquired = false; }
-    bool IsAcquired() const override { return acquired; }
-    void Read(int& dx, int& dy, int& dz, uint32_t& buttons) override
-    {
-        const Motion next = script.empty() ? Motion{0, 0, 0} : script.front();
-        if (!script.empty())
-            script.pop_front();
-        dx = next.dx;
-        dy = next.dy;
-        dz = 0;
-        buttons = next.buttons;
-    }
-
-    std::deque<Motion> script;
-    bool acquired = false;
-    bool allowAcquire = true;
-    int acquires = 0;
-};
+using qmtest::ScriptedMouse;
 
 class MouseReader : public ::testing::Test {
 protected:
@@ -86,7 +55,7 @@ TEST_F(MouseReader, PositionIsClampedToTheScreen)
         {-5000, -5000, 0, 0},
     };
     for (const Case& move : moves)
-        mouse_.script.push_back({move.dx, move.dy, 0});
+        mouse_.script.push_back(ScriptedMouse::Motion{move.dx, move.dy, 0});
     for (const Case& move : moves) {
         EXPECT_EQ(0, input_.Update());
         EXPECT_EQ(move.x, input_.x) << move.dx << "," << move.dy;
