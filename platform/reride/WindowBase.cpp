@@ -41,12 +41,23 @@ void WindowBase::Open(int width, int height, const char* title, uint32_t flags)
         videoStarted_ = true;
     }
     Uint32 sdlFlags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
-    if (flags == kWindowFullscreen)
+    int x = SDL_WINDOWPOS_CENTERED;
+    int y = SDL_WINDOWPOS_CENTERED;
+    if (flags == kWindowFullscreen) {
         sdlFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    else
+        // Made at the desktop's size from the start, so the window covers the
+        // screen even where no window manager carries out the full-screen request.
+        SDL_Rect desktop;
+        if (SDL_GetDisplayBounds(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
+            x = desktop.x;
+            y = desktop.y;
+            width = desktop.w;
+            height = desktop.h;
+        }
+    } else {
         sdlFlags |= SDL_WINDOW_RESIZABLE;
-    SDL_Window* window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                          height, sdlFlags);
+    }
+    SDL_Window* window = SDL_CreateWindow(title ? title : "", x, y, width, height, sdlFlags);
     if (!window)
         throw Exception("WindowBase::Open", (std::string("Window not created: ") + SDL_GetError()).c_str(),
                         "WindowBase");
