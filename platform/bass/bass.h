@@ -51,6 +51,7 @@ constexpr int BASS_DEVICE_NOSOUND = -2;
 
 // Error codes (BASS_ErrorGetCode).
 constexpr int BASS_OK = 0;
+constexpr int BASS_ERROR_MEM = 1;      // not enough memory for the data
 constexpr int BASS_ERROR_INIT = 8;     // not initialised
 constexpr int BASS_ERROR_ALREADY = 14; // already initialised
 constexpr int BASS_ERROR_HANDLE = 5;   // no such handle
@@ -59,6 +60,7 @@ constexpr int BASS_ERROR_POSITION = 7; // position outside the music
 constexpr int BASS_ERROR_DEVICE = 23;  // no such device
 constexpr int BASS_ERROR_FILEOPEN = 2; // file cannot be opened
 constexpr int BASS_ERROR_ILLPARAM = 20;
+constexpr int BASS_ERROR_NOPLAY = 24;   // channel is not playing (pause) or paused (resume)
 
 // Output.
 QM_BASS_API BOOL32 BASS_Init(int device, uint32_t rate, uint32_t flags, void* window);
@@ -66,31 +68,40 @@ QM_BASS_API BOOL32 BASS_Start();
 QM_BASS_API BOOL32 BASS_Stop();
 QM_BASS_API void BASS_Free();
 QM_BASS_API BOOL32 BASS_SetVolume(uint32_t volume);
+// -1 before BASS_Init.
 QM_BASS_API int BASS_GetVolume();
 // The name of output device n, or null past the last one.
 QM_BASS_API const char* BASS_GetDeviceDescription(int device);
 QM_BASS_API int BASS_ErrorGetCode();
 
 // Modules. With fromMemory the library copies `length` bytes of `file` (a
-// pointer to the data) from `offset`; else `file` is a file name.
+// pointer to the data) from `offset`; else `file` is a file name (length 0:
+// to its end). Loading works before BASS_Init too; playing needs the output.
 QM_BASS_API HMUSIC BASS_MusicLoad(BOOL32 fromMemory, const void* file, uint32_t offset, uint32_t length,
                                   uint32_t flags);
 QM_BASS_API void BASS_MusicFree(HMUSIC handle);
+// Continues from the module's position; one that has played to its end
+// starts again from order 0 in its initial state.
 QM_BASS_API BOOL32 BASS_MusicPlay(HMUSIC handle);
 // Plays from a position (order | row << 16); flags -1 keeps the module's
-// flags; reset restores the module's initial tempo, speed and channel state.
+// flags; reset restores the module's initial tempo, speed and channel state
+// (without it, the tempo and speed in effect are kept).
 QM_BASS_API BOOL32 BASS_MusicPlayEx(HMUSIC handle, uint32_t position, int flags, BOOL32 reset);
 
 // Streams (wav, ogg, mp3, flac through libsndfile).
 QM_BASS_API HSTREAM BASS_StreamCreateFile(BOOL32 fromMemory, const void* file, uint32_t offset, uint32_t length,
                                           uint32_t flags);
+// flush starts from the beginning, as does playing a stream that has ended;
+// no play flags are defined.
 QM_BASS_API BOOL32 BASS_StreamPlay(HSTREAM handle, BOOL32 flush, uint32_t flags);
 QM_BASS_API void BASS_StreamFree(HSTREAM handle);
 
 // Channels: music and streams alike.
+// Stop keeps the position, like a pause that is reported stopped.
 QM_BASS_API BOOL32 BASS_ChannelStop(HCHANNEL handle);
 QM_BASS_API BOOL32 BASS_ChannelPause(HCHANNEL handle);
 QM_BASS_API BOOL32 BASS_ChannelResume(HCHANNEL handle);
 QM_BASS_API uint32_t BASS_ChannelIsActive(HCHANNEL handle);
+// 0xFFFFFFFF for a handle that does not exist.
 QM_BASS_API uint32_t BASS_ChannelGetPosition(HCHANNEL handle);
 QM_BASS_API BOOL32 BASS_ChannelSetPosition(HCHANNEL handle, uint32_t position);
