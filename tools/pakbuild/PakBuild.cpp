@@ -1,6 +1,7 @@
 // Builds the resource package: every file under a directory becomes a member
-// of a zip archive. Pictures and songs, which are compressed already, are
-// stored; text is deflated. The output is byte-for-byte repeatable.
+// of a zip archive. Pictures and sample streams, which are compressed
+// already, are stored; everything else (text, modules, shapes) is deflated.
+// The output is byte-for-byte repeatable.
 //
 //   pakbuild <output.pak> <directory>
 #include <algorithm>
@@ -19,7 +20,7 @@ bool IsCompressedAlready(const fs::path& path)
 {
     std::string ext = path.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    for (const char* stored : {".png", ".jpg", ".jpeg", ".jp2", ".j2k", ".xm", ".mod", ".it", ".s3m", ".ogg", ".mp3"})
+    for (const char* stored : {".png", ".jpg", ".jpeg", ".jp2", ".j2k", ".ogg", ".mp3"})
         if (ext == stored)
             return true;
     return false;

@@ -1,0 +1,13 @@
+// The still background shown behind the panel when the animated effects are
+// off: deep water lit from above, with the net of light a wavy surface
+// throws, fading into night below.
+#pragma once
+
+#include "skin/GlyphStrip.h"
+
+namespace skin {
+
+// kScreenW x kScreenH, opaque.
+RgbaPicture DrawBackdrop();
+
+} // namespace skin

@@ -1,0 +1,13 @@
+// The mouse pointer: a faceted gold arrow with a dark edge, its tip on the
+// picture's top-left pixel (the hot spot), keyed out in magenta.
+#pragma once
+
+#include "skin/GlyphStrip.h"
+
+namespace skin {
+
+constexpr int kCursorSize = 24;
+
+RgbaPicture DrawCursor();
+
+} // namespace skin

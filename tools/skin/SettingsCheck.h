@@ -1,0 +1,20 @@
+// Checks a skin description against the pictures drawn for it, with the
+// player's own rules: every picture it names exists, each font scans to its
+// charset, texts fit their areas and lie on dark glass, keys stay on screen
+// and on the panel, no pixel is drawn pink. Catches a hand edit of the file
+// that no longer matches the pictures, or pictures that no longer match it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "skin/SkinDescription.h"
+
+namespace skin {
+
+// What is wrong, one line each; empty when nothing is.
+std::vector<std::string> CheckDescription(const SkinDescription& skin, const std::string& directory);
+// Reads the file first; its faults are reported the same way.
+std::vector<std::string> CheckSettingsFile(const std::string& settingsPath, const std::string& directory);
+
+} // namespace skin
