@@ -43,7 +43,9 @@
 //                       argument, 2 second argument, 3 modulate, 4 modulate
 //                       times 2, 5 modulate times 4, 6 add, 7 add signed,
 //                       8 subtract (first minus second), 9 blend by texture
-//                       alpha, 10 blend by diffuse alpha
+//                       alpha, 10 blend by diffuse alpha. An alpha
+//                       operation 0 keeps the texture's alpha at stage 0
+//                       and the current alpha at later stages
 //   Stage arguments     0 diffuse (lit or vertex colour), 1 current (result
 //                       of the previous stage), 2 texture, 3 specular
 //   Addressing          0 repeat, 1 clamp, 2 mirror

@@ -1,0 +1,511 @@
+#include "DeviceGl.h"
+
+#include <SDL.h>
+
+#include <string>
+
+#include "Codes.h"
+#include "ImageGl.h"
+#include "IndexBufferGl.h"
+#include "Letterbox.h"
+#include "ShaderGl.h"
+#include "TextureGl.h"
+#include "VertexArrays.h"
+#include "VertexBufferGl.h"
+#include "reride/Exception.h"
+
+namespace vodu {
+
+namespace {
+
+const char kUnit[] = "voDuzOR7";
+
+// Client-memory draws are trusted for their count (the memory is the
+// caller's); this bound only turns a garbage count into a refusal.
+constexpr uint32_t kMaxDrawVertices = 1u << 22;
+
+template <class T, class U>
+T* OwnedBy(U* object, const ResourceRegistry* owner)
+{
+    T* ours = dynamic_cast<T*>(object);
+    return ours && ours->Owner() == owner ? ours : nullptr;
+}
+
+// Replaces a held reference.
+template <class T>
+void Hold(T*& slot, T* object)
+{
+    if (object)
+        object->AddRef();
+    reride::SafeRelease(slot);
+    slot = object;
+}
+
+} // namespace
+
+DeviceGl* DeviceGl::Create(void* window, bool software, const DeviceMode& mode)
+{
+    std::unique_ptr<GlContext> context = GlContext::Create(static_cast<SDL_Window*>(window), software);
+    if (!context)
+        return nullptr;
+    DeviceGl* device = new DeviceGl(std::move(context));
+    if (!device->Init(mode.depthBits)) {
+        device->Release();
+        return nullptr;
+    }
+    return device;
+}
+
+DeviceGl::DeviceGl(std::unique_ptr<GlContext> context)
+    : context_(std::move(context)), registry_(*context_, gl_), units_(context_->Units())
+{
+}
+
+DeviceGl::~DeviceGl()
+{
+    Use();
+    for (TextureGl*& texture : stageTextures_)
+        reride::SafeRelease(texture);
+    reride::SafeRelease(shader_);
+    reride::SafeRelease(vertexBuffer_);
+    registry_.DetachAll();
+    if (white_) {
+        gl_.ForgetTexture(white_);
+        glDeleteTextures(1, &white_);
+    }
+    target_.Destroy(gl_);
+}
+
+bool DeviceGl::Init(int depthBits)
+{
+    Use();
+    gl_.Forget();
+    // Fixed for the device's life. Front faces are clockwise on screen; the
+    // alpha test only ever cuts colour-keyed pixels (alpha 0) out of pictures.
+    glFrontFace(GL_CW);
+    glDisable(GL_DITHER);
+    glAlphaFunc(GL_GREATER, 0.5f);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE);
+    glColorMaterial(GL_FRONT_AND_BACK, GL_DIFFUSE);
+    // Flat shading takes a triangle's first vertex's colour, not its last.
+    if (SDL_GL_ExtensionSupported("GL_ARB_provoking_vertex"))
+        glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
+    const float black[4] = {0, 0, 0, 0};
+    // Camera-space position as coordinates: planes given under the identity
+    // modelview stay in eye space.
+    const float planeS[4] = {1, 0, 0, 0};
+    const float planeT[4] = {0, 1, 0, 0};
+    for (int u = 0; u < units_; ++u) {
+        gl_.ActiveUnit(u);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+        glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, black);
+        glTexGenfv(GL_S, GL_EYE_PLANE, planeS);
+        glTexGenfv(GL_T, GL_EYE_PLANE, planeT);
+    }
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
+
+    const uint32_t white = 0xFFFFFFFF;
+    glGenTextures(1, &white_);
+    gl_.EditTexture(white_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, &white);
+
+    if (!target_.Create(gl_, depthBits))
+        return false;
+    context_->DrawableSize(windowWidth_, windowHeight_);
+    Clear(3);
+    GlCheck("device creation");
+    return true;
+}
+
+// ---- frame ------------------------------------------------------------------
+
+void DeviceGl::SetClearColor(uint32_t color)
+{
+    clearColor_ = color;
+}
+
+void DeviceGl::SetClearDepth(float depth)
+{
+    if (depth >= 0 && depth <= 1)
+        clearDepth_ = depth;
+}
+
+void DeviceGl::ApplyViewport()
+{
+    // The viewport's y counts down from the top; OpenGL's up from the bottom.
+    gl_.Viewport(viewport_.x, kFrameHeight - viewport_.y - viewport_.height, viewport_.width, viewport_.height);
+    gl_.DepthRange(viewport_.minDepth, viewport_.maxDepth);
+}
+
+void DeviceGl::Clear(uint32_t mask)
+{
+    GLbitfield bits = 0;
+    if (mask & 1)
+        bits |= GL_COLOR_BUFFER_BIT;
+    if (mask & 2)
+        bits |= GL_DEPTH_BUFFER_BIT;
+    if (bits == 0)
+        return;
+    Use();
+    gl_.BindFramebuffer(target_.Framebuffer());
+    ApplyViewport();
+    // Clearing covers the viewport only, and depth regardless of depth writes.
+    const bool whole = viewport_.x <= 0 && viewport_.y <= 0 && viewport_.x + viewport_.width >= kFrameWidth &&
+                       viewport_.y + viewport_.height >= kFrameHeight;
+    gl_.SetCap(GlState::kScissor, !whole);
+    if (!whole)
+        gl_.Scissor(viewport_.x, kFrameHeight - viewport_.y - viewport_.height, viewport_.width, viewport_.height);
+    gl_.ClearColor(clearColor_);
+    gl_.ClearDepth(clearDepth_);
+    gl_.DepthMask(true);
+    glClear(bits);
+    scene_.Invalidate(SceneState::kSwitches);
+}
+
+void DeviceGl::BeginScene()
+{
+    Use();
+    gl_.BindFramebuffer(target_.Framebuffer());
+}
+
+void DeviceGl::EndScene() {}
+
+void DeviceGl::Present(int)
+{
+    Use();
+    target_.Present(gl_, windowWidth_, windowHeight_, capture_);
+    capture_ = nullptr;
+    context_->Swap();
+}
+
+void DeviceGl::SetViewport(const Viewport& viewport)
+{
+    const int kLimit = 16384;
+    if (viewport.width <= 0 || viewport.height <= 0 || viewport.width > kLimit || viewport.height > kLimit ||
+        viewport.x < -kLimit || viewport.x > kLimit || viewport.y < -kLimit || viewport.y > kLimit)
+        return;
+    if (!(viewport.minDepth >= 0 && viewport.minDepth <= 1 && viewport.maxDepth >= 0 && viewport.maxDepth <= 1))
+        return;
+    viewport_ = viewport;
+}
+
+void DeviceGl::Resize(int width, int height)
+{
+    if (width == 0 && height == 0)
+        context_->DrawableSize(windowWidth_, windowHeight_);
+    else if (width > 0 && height > 0) {
+        windowWidth_ = width;
+        windowHeight_ = height;
+    }
+}
+
+bool DeviceGl::CopyToBitmap(int source, reride::Bitmap* bitmap, int x, int y)
+{
+    if (source != 1 || !bitmap || bitmap->IsEmpty())
+        return false;
+    Use();
+    target_.Read(gl_, readback_);
+    if (bitmap->GetWidth() == kFrameWidth && bitmap->GetHeight() == kFrameHeight) {
+        bitmap->Blit(x, y, readback_);
+        return true;
+    }
+    const reride::Bitmap& frame = readback_;
+    reride::Bitmap scaled;
+    scaled.SetImage(kFrameWidth, kFrameHeight, frame.GetFormat(), frame.GetImage(), frame.GetPitch());
+    scaled.ResizeImage(bitmap->GetWidth(), bitmap->GetHeight(), true);
+    bitmap->Blit(x, y, scaled);
+    return true;
+}
+
+// ---- 2D pictures --------------------------------------------------------------
+
+DeviceImage* DeviceGl::LoadImage(const char* file, uint32_t)
+{
+    if (!file)
+        return nullptr;
+    ImageGl* image = new ImageGl(registry_);
+    try {
+        image->LoadImage(file);
+        if (image->GetFormat() != reride::PixelFormat::ARGB8888())
+            image->ReformatImage(reride::PixelFormat::ARGB8888());
+    } catch (...) {
+        image->Release();
+        throw;
+    }
+    return image;
+}
+
+DeviceImage* DeviceGl::CreateImage(const reride::Bitmap* bitmap, uint32_t)
+{
+    if (!bitmap)
+        return nullptr;
+    ImageGl* image = new ImageGl(registry_);
+    try {
+        image->SetImage(bitmap->GetWidth(), bitmap->GetHeight(), reride::PixelFormat::ARGB8888());
+        image->Blit(0, 0, *bitmap);
+    } catch (...) {
+        image->Release();
+        throw;
+    }
+    return image;
+}
+
+void DeviceGl::SetColorKey(DeviceImage* image, uint32_t color)
+{
+    if (ImageGl* ours = dynamic_cast<ImageGl*>(image))
+        ours->SetKey(color);
+}
+
+void DeviceGl::EnableColorKey(DeviceImage* image, bool on)
+{
+    if (ImageGl* ours = dynamic_cast<ImageGl*>(image))
+        ours->EnableKey(on);
+}
+
+void DeviceGl::DrawImage(int mode, DeviceImage* image, int x, int y)
+{
+    ImageGl* ours = OwnedBy<ImageGl>(image, &registry_);
+    if (mode != 1 || !ours)
+        return;
+    Use();
+    gl_.BindFramebuffer(target_.Framebuffer());
+    const GLuint texture = ours->Prepare(gl_);
+    if (texture == 0)
+        return;
+    imageDrawer_.Draw(gl_, texture, ours->KeyOn(), x, y, ours->GetWidth(), ours->GetHeight(), imageMatrices_,
+                      units_);
+    imageMatrices_ = true;
+    planApplied_ = false;
+    scene_.Invalidate(SceneState::kSwitches | SceneState::kProjection | SceneState::kModelview);
+}
+
+// ---- textures -------------------------------------------------------------------
+
+Texture* DeviceGl::LoadTexture(const char* name, uint32_t)
+{
+    if (!name)
+        return nullptr;
+    if (TextureGl* known = textures_.Find(name)) {
+        known->AddRef();
+        return known;
+    }
+    reride::Bitmap picture;
+    picture.LoadImage(name);
+    Use();
+    TextureGl* texture = TextureGl::Create(registry_, picture, maxTextureSize_);
+    if (!texture)
+        throw reride::Exception("Device3D::LoadTexture", (std::string(name) + ": no texture can hold this picture").c_str(),
+                                kUnit);
+    textures_.Add(name, texture);
+    return texture;
+}
+
+Texture* DeviceGl::GetTexture(const char* name)
+{
+    return textures_.Find(name);
+}
+
+Texture* DeviceGl::CreateTexture(const reride::Bitmap* bitmap, uint32_t)
+{
+    if (!bitmap)
+        return nullptr;
+    Use();
+    return TextureGl::Create(registry_, *bitmap, maxTextureSize_);
+}
+
+void DeviceGl::SetTexture(int stage, Texture* texture)
+{
+    if (stage < 0 || stage >= kMaxUnits)
+        return;
+    TextureGl* ours = OwnedBy<TextureGl>(texture, &registry_);
+    if (ours == stageTextures_[stage])
+        return;
+    Hold(stageTextures_[stage], ours);
+    planDirty_ = true;
+}
+
+TextureShader* DeviceGl::CreateTextureShader()
+{
+    return new ShaderGl();
+}
+
+void DeviceGl::SetTextureShader(TextureShader* shader)
+{
+    ShaderGl* ours = dynamic_cast<ShaderGl*>(shader);
+    if (ours == shader_)
+        return;
+    Hold(shader_, ours);
+    planDirty_ = true;
+}
+
+void DeviceGl::SetTexCoordMode(int stage, uint32_t mode, uint32_t)
+{
+    if (stage < 0 || stage >= kMaxUnits)
+        return;
+    texGen_[stage] = TexGenMode(mode);
+    planDirty_ = true;
+}
+
+// ---- geometry ---------------------------------------------------------------------
+
+VertexBuffer* DeviceGl::CreateVertexBuffer(uint32_t format, uint32_t count)
+{
+    return VertexBufferGl::Create(registry_, format, count);
+}
+
+IndexBuffer* DeviceGl::CreateIndexBuffer(uint32_t, uint32_t count)
+{
+    return IndexBufferGl::Create(registry_, count);
+}
+
+void DeviceGl::SetVertexBuffer(VertexBuffer* buffer)
+{
+    VertexBufferGl* ours = OwnedBy<VertexBufferGl>(buffer, &registry_);
+    if (ours != vertexBuffer_)
+        Hold(vertexBuffer_, ours);
+}
+
+void DeviceGl::PrepareDraw(uint32_t format)
+{
+    gl_.BindFramebuffer(target_.Framebuffer());
+    ApplyViewport();
+    if (shader_ && shader_->Version() != shaderVersion_)
+        planDirty_ = true;
+    if (planDirty_) {
+        plan_ = MakeStagePlan(shader_, stageTextures_, texGen_, &registry_, units_);
+        shaderVersion_ = shader_ ? shader_->Version() : 0;
+        planDirty_ = false;
+        planApplied_ = false;
+    }
+    scene_.Apply(gl_, format, plan_);
+    if (!planApplied_ || gl_.UnitsVersion() != unitsVersion_) {
+        ApplyStagePlan(gl_, plan_, white_, units_);
+        unitsVersion_ = gl_.UnitsVersion();
+        planApplied_ = true;
+    }
+    imageMatrices_ = false;
+}
+
+void DeviceGl::DrawPrimitive(int type, uint32_t format, uint32_t count, const void* vertices)
+{
+    GLenum mode;
+    if (!PrimitiveMode(type, mode) || !ValidVertexFormat(format) || !vertices || count == 0 ||
+        count > kMaxDrawVertices)
+        return;
+    Use();
+    PrepareDraw(format);
+    BindVertexArrays(gl_, 0, reinterpret_cast<uintptr_t>(vertices), format, plan_.UvUnits(), units_);
+    glDrawArrays(mode, 0, static_cast<GLsizei>(count));
+    GlCheck("DrawPrimitive");
+}
+
+void DeviceGl::DrawIndexed(GLenum mode, uint32_t count, GLuint elementBuffer, const uint16_t* indices, uint16_t low,
+                           uint16_t high)
+{
+    const GLuint vertices = vertexBuffer_->Prepare(gl_);
+    if (vertices == 0)
+        return;
+    const uint32_t format = vertexBuffer_->GetFormat();
+    PrepareDraw(format);
+    BindVertexArrays(gl_, vertices, 0, format, plan_.UvUnits(), units_);
+    gl_.BindElementBuffer(elementBuffer);
+    glDrawRangeElements(mode, low, high, static_cast<GLsizei>(count), GL_UNSIGNED_SHORT, indices);
+    GlCheck("indexed draw");
+}
+
+void DeviceGl::DrawIndexedPrimitive(int type, const uint16_t* indices, uint32_t count)
+{
+    GLenum mode;
+    if (!PrimitiveMode(type, mode) || !indices || count == 0 || count > kMaxBufferIndices || !vertexBuffer_)
+        return;
+    uint16_t low = 0xFFFF;
+    uint16_t high = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        low = indices[i] < low ? indices[i] : low;
+        high = indices[i] > high ? indices[i] : high;
+    }
+    if (high >= vertexBuffer_->GetCount())
+        return;
+    Use();
+    DrawIndexed(mode, count, 0, indices, low, high);
+}
+
+void DeviceGl::DrawIndexedBuffer(int type, IndexBuffer* indices)
+{
+    GLenum mode;
+    IndexBufferGl* ours = OwnedBy<IndexBufferGl>(indices, &registry_);
+    if (!PrimitiveMode(type, mode) || !ours || !vertexBuffer_)
+        return;
+    Use();
+    const GLuint elements = ours->Prepare(gl_);
+    if (elements == 0 || ours->MaxIndex() >= vertexBuffer_->GetCount())
+        return;
+    DrawIndexed(mode, ours->GetCount(), elements, nullptr, ours->MinIndex(), ours->MaxIndex());
+}
+
+// ---- transforms, lighting, switches -------------------------------------------------
+
+void DeviceGl::SetTransform(int which, const float* matrix)
+{
+    scene_.SetTransform(which, matrix);
+}
+
+void DeviceGl::ResetTransform(int which)
+{
+    scene_.ResetTransform(which);
+}
+
+void DeviceGl::SetOrthoProjection(float left, float right, float top, float bottom, float nearZ, float farZ)
+{
+    Matrix projection;
+    if (OrthoOffCenter(left, right, top, bottom, nearZ, farZ, projection))
+        scene_.SetProjection(projection);
+}
+
+void DeviceGl::SetPerspective(float fovY, float aspect, float nearZ, float farZ)
+{
+    Matrix projection;
+    if (PerspectiveFov(fovY, aspect, nearZ, farZ, projection))
+        scene_.SetProjection(projection);
+}
+
+void DeviceGl::SetMaterial(const Material& material)
+{
+    scene_.SetMaterial(material);
+}
+
+void DeviceGl::SetLight(int index, const Light& light)
+{
+    scene_.SetLight(index, light);
+}
+
+void DeviceGl::EnableLight(int index, bool on)
+{
+    scene_.EnableLight(index, on);
+}
+
+void DeviceGl::SetFog(const Fog& fog)
+{
+    scene_.SetFog(fog);
+}
+
+void DeviceGl::Enable(int capability)
+{
+    scene_.Enable(capability, true);
+}
+
+void DeviceGl::Disable(int capability)
+{
+    scene_.Enable(capability, false);
+}
+
+void DeviceGl::SetRenderState(int state, uint32_t value)
+{
+    scene_.SetRenderState(state, value);
+}
+
+} // namespace vodu

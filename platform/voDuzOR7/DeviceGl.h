@@ -1,0 +1,133 @@
+// The OpenGL implementation of Device3D, on the fixed-function pipeline of a
+// compatibility context. Every draw goes to the 640 x 480 RenderTarget and
+// Present scales it to the window. State reaches OpenGL through one cache
+// (GlState): the 3D state (SceneState) and the texture stages (StagePlan) are
+// pushed right before a draw and only where they changed; a picture drawn in
+// between sets what it needs and marks what it disturbed.
+//
+// The device holds a reference to what is set on it (stage textures, the
+// texture shader, the vertex buffer), so callers may release those at any
+// time. Objects it made are detached when it goes (see Resource.h).
+//
+// Draw counts: DrawPrimitive's count is the number of vertices read from
+// memory, DrawIndexedPrimitive's the number of indices.
+#pragma once
+
+#include <memory>
+
+#include "Device3D.h"
+#include "GlContext.h"
+#include "GlState.h"
+#include "ImageDrawer.h"
+#include "RenderTarget.h"
+#include "Resource.h"
+#include "SceneState.h"
+#include "StagePlan.h"
+#include "TextureCache.h"
+
+namespace vodu {
+
+class ShaderGl;
+class VertexBufferGl;
+
+class DeviceGl : public Device3D {
+public:
+    // Null when the window offers no suitable OpenGL context.
+    static DeviceGl* Create(void* window, bool software, const DeviceMode& mode);
+
+    void SetClearColor(uint32_t color) override;
+    void SetClearDepth(float depth) override;
+    void Clear(uint32_t mask) override;
+    void BeginScene() override;
+    void EndScene() override;
+    void Present(int flags) override;
+    void SetViewport(const Viewport& viewport) override;
+    Viewport GetViewport() const override { return viewport_; }
+    void Resize(int width, int height) override;
+    bool CopyToBitmap(int source, reride::Bitmap* bitmap, int x, int y) override;
+
+    DeviceImage* LoadImage(const char* file, uint32_t flags) override;
+    DeviceImage* CreateImage(const reride::Bitmap* bitmap, uint32_t flags) override;
+    void SetColorKey(DeviceImage* image, uint32_t color) override;
+    void EnableColorKey(DeviceImage* image, bool on) override;
+    void DrawImage(int mode, DeviceImage* image, int x, int y) override;
+
+    Texture* LoadTexture(const char* name, uint32_t flags) override;
+    Texture* GetTexture(const char* name) override;
+    Texture* CreateTexture(const reride::Bitmap* bitmap, uint32_t flags) override;
+    void SetTexture(int stage, Texture* texture) override;
+    TextureShader* CreateTextureShader() override;
+    void SetTextureShader(TextureShader* shader) override;
+    void SetTexCoordMode(int stage, uint32_t mode, uint32_t reserved) override;
+
+    VertexBuffer* CreateVertexBuffer(uint32_t format, uint32_t count) override;
+    IndexBuffer* CreateIndexBuffer(uint32_t flags, uint32_t count) override;
+    void SetVertexBuffer(VertexBuffer* buffer) override;
+    void DrawPrimitive(int type, uint32_t format, uint32_t count, const void* vertices) override;
+    void DrawIndexedPrimitive(int type, const uint16_t* indices, uint32_t count) override;
+    void DrawIndexedBuffer(int type, IndexBuffer* indices) override;
+
+    void SetTransform(int which, const float* matrix) override;
+    void ResetTransform(int which) override;
+    void SetOrthoProjection(float left, float right, float top, float bottom, float nearZ, float farZ) override;
+    void SetPerspective(float fovY, float aspect, float nearZ, float farZ) override;
+
+    void SetMaterial(const Material& material) override;
+    void SetLight(int index, const Light& light) override;
+    void EnableLight(int index, bool on) override;
+    void SetFog(const Fog& fog) override;
+    void Enable(int capability) override;
+    void Disable(int capability) override;
+    void SetRenderState(int state, uint32_t value) override;
+
+    // Test support: the next Present also copies the window's back buffer
+    // (after scaling, before the swap) into the bitmap.
+    void CaptureNextPresent(reride::Bitmap* into) { capture_ = into; }
+
+private:
+    explicit DeviceGl(std::unique_ptr<GlContext> context);
+    ~DeviceGl() override;
+    bool Init(int depthBits);
+
+    // Makes this device's context current (cheap when it already is).
+    void Use() { context_->MakeCurrent(); }
+    // Everything a 3D draw of the format needs, pushed to OpenGL.
+    void PrepareDraw(uint32_t format);
+    void ApplyViewport();
+    void DrawIndexed(GLenum mode, uint32_t count, GLuint elementBuffer, const uint16_t* indices, uint16_t low,
+                     uint16_t high);
+
+    // Declared first: destroyed last, after everything that uses it.
+    std::unique_ptr<GlContext> context_;
+    GlState gl_;
+    ResourceRegistry registry_;
+    TextureCache textures_;
+    RenderTarget target_;
+    SceneState scene_;
+    ImageDrawer imageDrawer_;
+    GLuint white_ = 0;
+    int units_ = 1;
+    GLint maxTextureSize_ = 2048;
+
+    Viewport viewport_{0, 0, 640, 480, 0, 1};
+    uint32_t clearColor_ = 0xFF000000;
+    float clearDepth_ = 1;
+    int windowWidth_ = 0;
+    int windowHeight_ = 0;
+
+    TextureGl* stageTextures_[kMaxUnits] = {};
+    GLint texGen_[kMaxUnits] = {};
+    ShaderGl* shader_ = nullptr;
+    uint32_t shaderVersion_ = 0;
+    bool planDirty_ = true;
+    StagePlan plan_;
+    bool planApplied_ = false;
+    uint32_t unitsVersion_ = 0;
+    bool imageMatrices_ = false;
+
+    VertexBufferGl* vertexBuffer_ = nullptr;
+    reride::Bitmap readback_;
+    reride::Bitmap* capture_ = nullptr;
+};
+
+} // namespace vodu

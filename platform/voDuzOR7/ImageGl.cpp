@@ -1,0 +1,96 @@
+#include "ImageGl.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "GlState.h"
+#include "PixelUpload.h"
+
+namespace vodu {
+
+ImageGl::~ImageGl()
+{
+    Detach();
+}
+
+void ImageGl::DeleteGlObjects()
+{
+    for (Slot& slot : slots_) {
+        if (slot.name == 0)
+            continue;
+        Owner()->State().ForgetTexture(slot.name);
+        glDeleteTextures(1, &slot.name);
+        slot = Slot();
+    }
+    uploaded_ = false;
+}
+
+void ImageGl::SetKey(uint32_t argb)
+{
+    // Giving a picture a key means using it; EnableColorKey switches it
+    // off and on again afterwards.
+    key_ = argb & 0xFFFFFF;
+    keyOn_ = true;
+}
+
+void ImageGl::EnableKey(bool on)
+{
+    keyOn_ = on;
+}
+
+const reride::Surface& ImageGl::KeyedPixels(const reride::Surface& argb)
+{
+    const int width = argb.GetWidth();
+    const int height = argb.GetHeight();
+    keyed_.resize(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = argb.GetImage() + static_cast<std::ptrdiff_t>(y) * argb.GetPitch();
+        uint32_t* out = keyed_.data() + static_cast<size_t>(y) * width;
+        for (int x = 0; x < width; ++x) {
+            uint32_t pixel;
+            std::memcpy(&pixel, row + x * 4, 4);
+            out[x] = (pixel & 0xFFFFFF) == key_ ? 0u : pixel | 0xFF000000u;
+        }
+    }
+    keyedView_ = reride::Surface(reinterpret_cast<uint8_t*>(keyed_.data()), width, height, width * 4,
+                                 reride::PixelFormat::ARGB8888());
+    return keyedView_;
+}
+
+GLuint ImageGl::Prepare(GlState& gl)
+{
+    if (!Owner() || IsEmpty())
+        return 0;
+    const bool fresh = uploaded_ && uploadedVersion_ == GetVersion() && uploadedKeyOn_ == keyOn_ &&
+                       (!keyOn_ || uploadedKey_ == key_);
+    if (fresh)
+        return slots_[current_].name;
+
+    const reride::Surface& self = *this;
+    const reride::Surface* pixels = &AsArgb(self, scratch_);
+    if (keyOn_)
+        pixels = &KeyedPixels(*pixels);
+    if (uploaded_)
+        current_ ^= 1;
+    Slot& slot = slots_[current_];
+    if (slot.name == 0) {
+        glGenTextures(1, &slot.name);
+        gl.EditTexture(slot.name);
+        // Pixel-exact drawing: one texel per pixel, never filtered.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    const bool allocate = slot.width != GetWidth() || slot.height != GetHeight();
+    UploadArgb(gl, slot.name, *pixels, allocate);
+    slot.width = GetWidth();
+    slot.height = GetHeight();
+    uploaded_ = true;
+    uploadedVersion_ = GetVersion();
+    uploadedKeyOn_ = keyOn_;
+    uploadedKey_ = key_;
+    return slot.name;
+}
+
+} // namespace vodu

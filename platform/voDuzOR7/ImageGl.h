@@ -1,0 +1,57 @@
+// A 2D picture of the device: a 32-bit ARGB bitmap that callers draw into,
+// mirrored by an OpenGL texture that is refreshed only when the bitmap's
+// version says its pixels may have changed (or the colour key changed).
+// With the key on, pixels whose RGB equals the key's are uploaded with alpha
+// 0 and every other pixel with alpha 255, for the alpha test to cut out.
+//
+// A picture that changes again gets a second texture and alternates between
+// the two: writing a texture the renderer may still be reading from (the
+// previous frame's) makes a software renderer wait for that frame.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Device3D.h"
+#include "GlApi.h"
+#include "Resource.h"
+
+namespace vodu {
+
+class ImageGl : public DeviceImage, public GlResource {
+public:
+    explicit ImageGl(ResourceRegistry& owner) : GlResource(&owner) {}
+
+    // Sets the key (RGB only; black until set) and switches keying on.
+    void SetKey(uint32_t argb);
+    void EnableKey(bool on);
+    bool KeyOn() const { return keyOn_; }
+
+    // The texture brought up to date, or 0 when there is nothing to draw.
+    GLuint Prepare(GlState& gl);
+
+private:
+    ~ImageGl() override;
+    void DeleteGlObjects() override;
+    const reride::Surface& KeyedPixels(const reride::Surface& argb);
+
+    uint32_t key_ = 0;
+    bool keyOn_ = false;
+
+    struct Slot {
+        GLuint name = 0;
+        int width = 0;
+        int height = 0;
+    };
+    Slot slots_[2];
+    int current_ = 0;
+    bool uploaded_ = false;
+    uint32_t uploadedVersion_ = 0;
+    bool uploadedKeyOn_ = false;
+    uint32_t uploadedKey_ = 0;
+    reride::Bitmap scratch_;
+    std::vector<uint32_t> keyed_;
+    reride::Surface keyedView_;
+};
+
+} // namespace vodu

@@ -1,0 +1,108 @@
+#include "RenderTarget.h"
+
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+#include "GlState.h"
+#include "Letterbox.h"
+
+namespace vodu {
+
+namespace {
+
+// glReadPixels gives the bottom row first; pictures are top row first.
+void ReadRows(int width, int height, reride::Bitmap& into)
+{
+    const reride::PixelFormat argb = reride::PixelFormat::ARGB8888();
+    if (into.GetWidth() != width || into.GetHeight() != height || into.GetFormat() != argb)
+        into.SetImage(width, height, argb);
+    uint8_t* pixels = into.GetImage();
+    const int pitch = into.GetPitch();
+    glPixelStorei(GL_PACK_ROW_LENGTH, pitch / 4);
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    std::vector<uint8_t> swap(static_cast<size_t>(pitch));
+    for (int y = 0; y < height / 2; ++y) {
+        uint8_t* top = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
+        uint8_t* bottom = pixels + static_cast<std::ptrdiff_t>(height - 1 - y) * pitch;
+        std::memcpy(swap.data(), top, swap.size());
+        std::memcpy(top, bottom, swap.size());
+        std::memcpy(bottom, swap.data(), swap.size());
+    }
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
+        for (int x = 0; x < width; ++x)
+            row[x * 4 + 3] = 0xFF;
+    }
+}
+
+} // namespace
+
+bool RenderTarget::Create(GlState& gl, int depthBits)
+{
+    glGenTextures(1, &color_);
+    gl.EditTexture(color_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, kFrameWidth, kFrameHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+
+    glGenFramebuffers(1, &framebuffer_);
+    gl.BindFramebuffer(framebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
+    if (depthBits > 0) {
+        glGenRenderbuffers(1, &depth_);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, depthBits <= 16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24,
+                              kFrameWidth, kFrameHeight);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    }
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+void RenderTarget::Destroy(GlState& gl)
+{
+    if (framebuffer_) {
+        gl.ForgetFramebuffer(framebuffer_);
+        glDeleteFramebuffers(1, &framebuffer_);
+    }
+    if (depth_)
+        glDeleteRenderbuffers(1, &depth_);
+    if (color_) {
+        gl.ForgetTexture(color_);
+        glDeleteTextures(1, &color_);
+    }
+    framebuffer_ = depth_ = color_ = 0;
+}
+
+void RenderTarget::Present(GlState& gl, int windowWidth, int windowHeight, reride::Bitmap* capture)
+{
+    const PixelRect fit = FitFrame(windowWidth, windowHeight);
+    if (fit.width <= 0 || fit.height <= 0)
+        return;
+    gl.SetCap(GlState::kScissor, false);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    if (fit.width != windowWidth || fit.height != windowHeight) {
+        gl.ClearColor(0xFF000000);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    const bool exact = fit.width == kFrameWidth && fit.height == kFrameHeight;
+    glBlitFramebuffer(0, 0, kFrameWidth, kFrameHeight, fit.x, fit.y, fit.x + fit.width, fit.y + fit.height,
+                      GL_COLOR_BUFFER_BIT, exact ? GL_NEAREST : GL_LINEAR);
+    if (capture) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        ReadRows(windowWidth, windowHeight, *capture);
+    }
+    gl.ForgetFramebuffer(framebuffer_);
+    gl.BindFramebuffer(framebuffer_);
+    GlCheck("present");
+}
+
+void RenderTarget::Read(GlState& gl, reride::Bitmap& argb)
+{
+    gl.BindFramebuffer(framebuffer_);
+    ReadRows(kFrameWidth, kFrameHeight, argb);
+}
+
+} // namespace vodu

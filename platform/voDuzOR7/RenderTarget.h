@@ -1,0 +1,43 @@
+// The 640 x 480 off-screen frame every draw goes to: a framebuffer object
+// with a colour texture and (when the mode asks for depth bits) a depth
+// buffer. Present scales it into the window keeping 4:3 with black bars, so
+// 2D pictures stay pixel exact whatever the window size.
+//
+// The colour buffer has no alpha channel, like the usual 32-bit display
+// modes: blend factors reading destination alpha see 1.
+#pragma once
+
+#include "GlApi.h"
+#include "reride/Bitmap.h"
+
+namespace vodu {
+
+class GlState;
+
+class RenderTarget {
+public:
+    RenderTarget() = default;
+    ~RenderTarget() = default;
+    RenderTarget(const RenderTarget&) = delete;
+    RenderTarget& operator=(const RenderTarget&) = delete;
+
+    // depthBits 0: no depth buffer; up to 16: 16 bits; more: 24 bits.
+    bool Create(GlState& gl, int depthBits);
+    // With the context current.
+    void Destroy(GlState& gl);
+    GLuint Framebuffer() const { return framebuffer_; }
+
+    // Draws the frame into the window's back buffer (the swap is the
+    // caller's); capture, when given, receives that back buffer as ARGB,
+    // top row first.
+    void Present(GlState& gl, int windowWidth, int windowHeight, reride::Bitmap* capture);
+    // The frame as opaque ARGB, top row first, into a 640 x 480 ARGB8888 bitmap.
+    void Read(GlState& gl, reride::Bitmap& argb);
+
+private:
+    GLuint framebuffer_ = 0;
+    GLuint color_ = 0;
+    GLuint depth_ = 0;
+};
+
+} // namespace vodu
