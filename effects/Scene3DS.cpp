@@ -1,0 +1,133 @@
+#include "Scene3DS.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "Reader3DS.h"
+#include "reride/FileStream.h"
+
+namespace {
+
+// General inverse by cofactors. Returns false, leaving out alone, when the
+// matrix has no usable inverse.
+bool Invert(const float* m, float* out)
+{
+    float inv[16];
+    inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] + m[9] * m[7] * m[14] +
+             m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
+    inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] - m[8] * m[7] * m[14] -
+             m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
+    inv[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] + m[8] * m[7] * m[13] +
+             m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
+    inv[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] - m[8] * m[6] * m[13] -
+              m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
+    inv[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] - m[9] * m[3] * m[14] -
+             m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
+    inv[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] + m[8] * m[3] * m[14] +
+             m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
+    inv[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] - m[8] * m[3] * m[13] -
+             m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
+    inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] + m[8] * m[2] * m[13] +
+              m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
+    inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] +
+             m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
+    inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] - m[4] * m[3] * m[14] -
+             m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
+    inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] + m[4] * m[3] * m[13] +
+              m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
+    inv[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] - m[4] * m[2] * m[13] -
+              m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
+    inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] - m[5] * m[3] * m[10] -
+             m[9] * m[2] * m[7] + m[9] * m[3] * m[6];
+    inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] +
+             m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
+    inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] -
+              m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
+    inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] +
+              m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
+
+    const float det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
+    // Dividing by zero is avoided outright; a tiny determinant can still give
+    // an infinite reciprocal, which is no more usable.
+    if (det == 0.0f)
+        return false;
+    const float scale = 1.0f / det;
+    if (!std::isfinite(scale))
+        return false;
+    for (int i = 0; i < 16; ++i)
+        out[i] = inv[i] * scale;
+    return true;
+}
+
+} // namespace
+
+Scene3DS::Scene3DS(const char* fileName)
+{
+    reride::Stream* stream = new reride::FileStream(fileName, reride::kFileRead);
+    try {
+        Reader3DS reader(this, stream);
+    } catch (...) {
+        stream->Release();
+        throw;
+    }
+    stream->Release();
+}
+
+int32_t Scene3DS::FindMaterial(const char* name) const
+{
+    for (size_t i = 0; i < materials.size(); ++i)
+        if (materials[i].name == name)
+            return static_cast<int32_t>(i);
+    return 0;
+}
+
+void Scene3DS::CompleteMesh(const Object3DS& mesh, const char* name, uint16_t counter)
+{
+    Object3DS object;
+    object.name = name;
+    object.index = static_cast<int16_t>(counter);
+    std::memcpy(object.matrix, mesh.matrix, sizeof object.matrix);
+    object.vertices = mesh.vertices;
+
+    float a[16];
+    if (!Invert(mesh.matrix, a))
+        std::memcpy(a, mesh.matrix, sizeof a);
+    for (Vertex3DS& vertex : object.vertices) {
+        const float x = vertex.position[0];
+        const float y = vertex.position[1];
+        const float z = vertex.position[2];
+        vertex.position[0] = x * a[0] + y * a[4] + z * a[8];
+        vertex.position[1] = x * a[1] + y * a[5] + z * a[9];
+        vertex.position[2] = x * a[2] + y * a[6] + z * a[10];
+        vertex.normal[0] = vertex.normal[1] = vertex.normal[2] = 0.0f;
+    }
+
+    // A face naming a vertex that is not there cannot be drawn or lit; keeping
+    // it would hand the renderer an index outside the vertex buffer.
+    const size_t count = object.vertices.size();
+    object.faces.reserve(mesh.faces.size());
+    for (const Face3DS& face : mesh.faces)
+        if (face.a < count && face.b < count && face.c < count)
+            object.faces.push_back(face);
+
+    for (const Face3DS& face : object.faces) {
+        const float* pa = object.vertices[face.a].position;
+        const float* pb = object.vertices[face.b].position;
+        const float* pc = object.vertices[face.c].position;
+        const float u[3] = {pa[0] - pb[0], pa[1] - pb[1], pa[2] - pb[2]};
+        const float v[3] = {pa[0] - pc[0], pa[1] - pc[1], pa[2] - pc[2]};
+        // Left unnormalised so larger faces weigh more in the vertex normals.
+        const float n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        for (uint16_t index : {face.a, face.b, face.c})
+            for (int k = 0; k < 3; ++k)
+                object.vertices[index].normal[k] += n[k];
+    }
+    for (Vertex3DS& vertex : object.vertices) {
+        float* n = vertex.normal;
+        const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (length > 0.0f && std::isfinite(length))
+            for (int k = 0; k < 3; ++k)
+                n[k] /= length;
+    }
+    objects.push_back(std::move(object));
+}
