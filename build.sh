@@ -20,7 +20,7 @@ packages=(
   libgtk-3-dev libfreetype-dev fonts-dejavu-core libopenmpt-dev libsndfile1-dev
   libgl-dev libegl-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-  xvfb xauth xdotool x11-apps imagemagick
+  xvfb xauth xdotool x11-apps imagemagick unzip
 )
 
 install_missing() {

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include "BckgrndFX.h"
+#include "BubblesFX.h"
 #include "Device3D.h"
 #include "Font.h"
 #include "Globals.h"
@@ -12,6 +14,7 @@
 #include "InfoFX.h"
 #include "Input.h"
 #include "Jukebox.h"
+#include "LiquidFX.h"
 #include "Music.h"
 #include "Timer.h"
 #include "bass/bass.h"
@@ -256,6 +259,10 @@ bool CEngine::Setup()
     g_input->SetAcquired(true);
     const TiXmlElement* root = settings_.FirstChildElement("settings");
     const TiXmlElement* music = root->FirstChildElement("music");
+    liquid_ = std::make_unique<CLiquidFX>();
+    liquid_->Init(device_, root->FirstChildElement("liquid"));
+    morph_ = std::make_unique<CBckgrndFX>();
+    morph_->Init(device_, root->FirstChildElement("morph"));
     for (auto& text : texts_)
         text = std::make_unique<CInfoFX>();
     texts_[kInfoText]->Init(device_, fonts_, root->FirstChildElement("infos"));
@@ -270,6 +277,8 @@ bool CEngine::Setup()
     indicators_ = std::make_unique<CIndicatorFX>();
     indicators_->Init(device_, root->FirstChildElement("indicators"));
     indicators_->SetState(CIndicatorFX::kPlaying);
+    bubbles_ = std::make_unique<CBubblesFX>();
+    bubbles_->Init(device_, root->FirstChildElement("bubbles"));
     DrawTime();
     state_ = kStart;
     return true;
@@ -310,8 +319,7 @@ bool CEngine::Running()
     } else {
         device_->SetClearColor(0);
         device_->SetClearDepth(1.0f);
-        // Until the background effects cover the screen, clear its colour too.
-        device_->Clear(3);
+        device_->Clear(2); // the liquid background covers the whole screen
     }
     if (driverFix_)
         SDL_Delay(20);
@@ -326,8 +334,10 @@ bool CEngine::Running()
         button->Track(pointerX_, pointerY_, currentLeft_);
     knob_->Hit(static_cast<float>(pointerX_), static_cast<float>(pointerY_), currentLeft_);
     if (!currentLeft_ && previousLeft_ && !burstDone_ && pointerX_ >= kBurstX && pointerX_ < kBurstX + kBurstSize &&
-        pointerY_ >= kBurstY && pointerY_ < kBurstY + kBurstSize)
-        burstDone_ = true; // the bubbles burst here once they exist
+        pointerY_ >= kBurstY && pointerY_ < kBurstY + kBurstSize) {
+        bubbles_->Burst(1);
+        burstDone_ = true;
+    }
 
     // Play list.
     const int change = g_jukebox->Update();
@@ -340,6 +350,14 @@ bool CEngine::Running()
     for (auto& text : texts_)
         text->Update();
     indicators_->Update();
+
+    if (effects_) {
+        device_->BeginScene();
+        liquid_->Draw();
+        morph_->Draw();
+        bubbles_->Draw(0);
+        device_->EndScene();
+    }
 
     // Panel, controls, texts.
     panel_->Draw(0, 0, true);
@@ -358,6 +376,8 @@ bool CEngine::Running()
     device_->EndScene();
     pointer_->Draw(pointerX_, pointerY_, true);
     device_->BeginScene();
+    if (effects_)
+        bubbles_->Draw(1);
     if (fadeInActive_)
         DrawFadeIn();
     device_->EndScene();
@@ -494,9 +514,15 @@ void CEngine::ReleaseResources()
     reride::SafeRelease(glass1_);
     reride::SafeRelease(glass2_);
     reride::SafeRelease(glassShader_);
+    if (liquid_)
+        liquid_->Release();
+    if (morph_)
+        morph_->Release();
     for (auto& text : texts_)
         if (text)
             text->Release();
+    if (bubbles_)
+        bubbles_->Release();
     if (indicators_)
         indicators_->Release();
     panel_.reset();

@@ -16,6 +16,9 @@
 #include "reride/Xml.h"
 
 class BitmapFont;
+class CBckgrndFX;
+class CBubblesFX;
+class CLiquidFX;
 class CIndicatorFX;
 class CInfoFX;
 class DeviceImage;
@@ -50,6 +53,8 @@ public:
     const std::vector<BitmapFont*>& GetFonts() const { return fonts_; }
     CInfoFX* GetText(int which) const;
     CIndicatorFX* GetIndicators() const { return indicators_.get(); }
+    CBubblesFX* GetBubbles() const { return bubbles_.get(); }
+    CBckgrndFX* GetMorph() const { return morph_.get(); }
     const reride::Bitmap* GetTimeBitmap() const { return timeBitmap_; }
     bool IsFadingIn() const { return fadeInActive_; }
     bool HasBurst() const { return burstDone_; }
@@ -70,8 +75,11 @@ private:
     void ReleaseResources();
 
     reride::TiXmlDocument settings_;
+    std::unique_ptr<CLiquidFX> liquid_;
+    std::unique_ptr<CBckgrndFX> morph_;
     std::unique_ptr<CInfoFX> texts_[4];
     std::unique_ptr<CIndicatorFX> indicators_;
+    std::unique_ptr<CBubblesFX> bubbles_;
     std::vector<BitmapFont*> fonts_;
     reride::Bitmap* timeBitmap_ = nullptr;
     DeviceImage* timeImage_ = nullptr;

@@ -21,6 +21,14 @@ float Now()
     return g_timer ? g_timer->currentTime : 0.0f;
 }
 
+// Moves to another order at the same row; when that order's pattern is too
+// short for the row, to its first row instead.
+void JumpTo(HMUSIC music, uint32_t order, uint32_t row)
+{
+    if (!BASS_ChannelSetPosition(music, order | row))
+        BASS_ChannelSetPosition(music, order);
+}
+
 } // namespace
 
 bool CJukebox::Init(const TiXmlElement* music)
@@ -94,14 +102,14 @@ bool CJukebox::Seek(int direction)
             Step(0);
             return true;
         }
-        BASS_ChannelSetPosition(g_music->GetHandle(), (order + 1) | row);
+        JumpTo(g_music->GetHandle(), order + 1, row);
         startTime -= track.skip;
         nextTick = 0.0f;
         return false;
     }
     if (order == 0)
         return false;
-    BASS_ChannelSetPosition(g_music->GetHandle(), (order - 1) | row);
+    JumpTo(g_music->GetHandle(), order - 1, row);
     startTime += track.skip;
     nextTick = 0.0f;
     return false;

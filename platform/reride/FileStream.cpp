@@ -154,6 +154,16 @@ std::vector<uint8_t> ReadWholeFile(const char* name)
         return Package::Read(path.c_str());
     FILE* file = OpenPlain(path, kFileRead);
     std::vector<uint8_t> bytes;
+    // Read at the size the file has now, then on in case it grew meanwhile.
+    struct stat info {};
+    if (fstat(fileno(file), &info) == 0 && info.st_size > 0) {
+        if (info.st_size > kMaxWholeFile) {
+            std::fclose(file);
+            Fail(path, "too large");
+        }
+        bytes.resize(static_cast<size_t>(info.st_size));
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    }
     uint8_t chunk[65536];
     size_t n = 0;
     while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {

@@ -300,25 +300,39 @@ TEST_F(Panel, BurstSquareFiresOnce)
     EXPECT_TRUE(engine_->HasBurst());
 }
 
-TEST_F(Panel, FrameDrawsGlassThenPointerThenFade)
+TEST_F(Panel, FrameDrawsBackgroundPanelGlassPointerAndFadeInOrder)
 {
     Load();
     const std::string cursor = ImageOf("res.pak/cursor.png");
+    const std::string panel = ImageOf("res.pak/main_panel.png");
+    const std::string created = device_->Matching("CreateImage(128x16, 0)").front();
+    const std::string timeImage = created.substr(created.find("-> ") + 3);
     Run();
     device_->ClearCalls();
     Frame(100, 100, false);
     const std::vector<std::string>& calls = device_->Calls();
-    auto at = [&](const std::string& line) {
-        return std::find(calls.begin(), calls.end(), line) - calls.begin();
+    auto find = [&](const std::string& line, size_t from = 0) {
+        return static_cast<size_t>(std::find(calls.begin() + from, calls.end(), line) - calls.begin());
     };
-    const auto glass = at("SetOrthoProjection(0, 640, 0, 480, -1, 1)");
-    const auto pointer = at("DrawImage(1, " + cursor + ", 100, 100)");
-    const auto fade = at("SetOrthoProjection(0, 1, 1, 0, -1, 1)");
-    ASSERT_LT(glass, static_cast<long>(calls.size()));
-    EXPECT_LT(glass, pointer);
-    EXPECT_LT(pointer, fade);
-    EXPECT_EQ(2u, device_->Count("DrawPrimitive(6, 256, 4, data)"));
-    EXPECT_EQ(1u, device_->Count("DrawPrimitive(6, 1, 4, data)"));
+    const size_t liquid = find("SetOrthoProjection(-1, 1, 1, -1, -1, 1)");
+    const size_t morph = find("SetPerspective(0.785, 1.33333, 1, 100)");
+    const size_t panelDraw = find("DrawImage(1, " + panel + ", 0, 0)");
+    const size_t time = find("DrawImage(1, " + timeImage + ", 332, 95)");
+    const size_t glass = find("SetOrthoProjection(0, 640, 0, 480, -1, 1)", panelDraw);
+    const size_t glassEnd = find("EndScene()", glass);
+    const size_t pointer = find("DrawImage(1, " + cursor + ", 100, 100)");
+    const size_t fade = find("SetOrthoProjection(0, 1, 1, 0, -1, 1)");
+    const std::vector<size_t> order = {liquid, morph, panelDraw, glass, pointer, fade};
+    for (size_t i = 1; i < order.size(); ++i)
+        EXPECT_LT(order[i - 1], order[i]) << i;
+    EXPECT_LT(fade, calls.size());
+    EXPECT_LT(time, glass);
+    size_t glassQuads = 0;
+    for (size_t i = glass; i < glassEnd && i < calls.size(); ++i)
+        glassQuads += calls[i] == "DrawPrimitive(6, 256, 4, data)";
+    EXPECT_EQ(2u, glassQuads);
+    EXPECT_EQ(1u, device_->Count("DrawPrimitive(6, 1, 4, data)")); // the fade
+    EXPECT_EQ(1u, device_->Count("Clear(2)"));
     EXPECT_EQ("Present(1)", calls.back());
     EXPECT_TRUE(engine_->IsFadingIn());
     timer_.currentTime += 1.5f;

@@ -132,6 +132,11 @@ TEST_F(PlayList, JumpsMoveByOneOrderAndShiftTheClock)
     EXPECT_EQ(3u | (17u << 16), qmtest::Bass().position);
     EXPECT_FLOAT_EQ(100.0f, jukebox_.startTime);
 
+    qmtest::Bass().lastRow = 15; // the next pattern is too short for row 17: its first row
+    EXPECT_FALSE(jukebox_.Seek(0));
+    EXPECT_EQ(4u, qmtest::Bass().position);
+    qmtest::Bass().lastRow = 0xFFFF;
+
     qmtest::Bass().position = 0 | (5u << 16);
     qmtest::Bass().calls.clear();
     EXPECT_FALSE(jukebox_.Seek(1)); // order 0: nothing

@@ -20,8 +20,12 @@
 
 void ShellFixture::SetUp()
 {
-    if (!std::getenv("DISPLAY"))
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // No display: windows are SDL's off-screen ones, and an error dialog
+    // prints instead of waiting for someone to close it.
+    const char* display = std::getenv("DISPLAY");
+    oldDisplay_ = display ? display : "";
+    unsetenv("DISPLAY");
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     const char* home = std::getenv("XDG_CONFIG_HOME");
     oldConfigHome_ = home ? home : "";
     setenv("XDG_CONFIG_HOME", (dir_.Path() + "/config").c_str(), 1);
@@ -49,6 +53,9 @@ void ShellFixture::TearDown()
     reride::Package::SetLocation("");
     if (chdir(oldCwd_.c_str()) != 0)
         ADD_FAILURE() << "cannot return to " << oldCwd_;
+    if (!oldDisplay_.empty())
+        setenv("DISPLAY", oldDisplay_.c_str(), 1);
+    unsetenv("SDL_VIDEODRIVER");
     if (oldConfigHome_.empty())
         unsetenv("XDG_CONFIG_HOME");
     else

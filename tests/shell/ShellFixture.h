@@ -31,4 +31,5 @@ protected:
 private:
     std::string oldCwd_;
     std::string oldConfigHome_;
+    std::string oldDisplay_;
 };

@@ -1,6 +1,11 @@
 // Start-up: the log lines, the renderer name, the device's creation and the
 // start-up failures with their texts.
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
+
+#include <SDL.h>
 #include <vector>
 
 #include "Globals.h"
@@ -60,9 +65,23 @@ TEST_F(Startup, LogLinesAndRendererNameForArgumentLists)
 TEST_F(Startup, NoArgumentsKeepsTheDefaultRenderer)
 {
     std::snprintf(g_rendererName, sizeof g_rendererName, "%s", "voDuzOR7");
+    // The real renderer may start here; a user closing the window ends the run.
+    std::atomic<bool> done{false};
+    std::thread closer([&done] {
+        for (int ticks = 0; !done; ++ticks) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (ticks >= 15 && SDL_WasInit(SDL_INIT_EVENTS)) {
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+            }
+        }
+    });
     ::testing::internal::CaptureStderr();
-    RunMain({"/opt/q/quillomere"}); // the real renderer may or may not start here
+    RunMain({"/opt/q/quillomere"});
     ::testing::internal::GetCapturedStderr();
+    done = true;
+    closer.join();
     EXPECT_STREQ("voDuzOR7", g_rendererName);
     EXPECT_EQ(0u, ReadLog().find("Quillomere launched, version 1.0, build #12\nCommand line:\n"
                                  "-- [0]=/opt/q/quillomere\n\n"));

@@ -139,6 +139,8 @@ uint32_t BASS_ChannelGetPosition(HCHANNEL)
 BOOL32 BASS_ChannelSetPosition(HCHANNEL handle, uint32_t position)
 {
     Say("BASS_ChannelSetPosition(%u, 0x%X)", handle, position);
+    if ((position >> 16) > Bass().lastRow)
+        return false;
     Bass().position = position;
     return true;
 }

@@ -19,6 +19,8 @@ struct FakeBass {
     uint32_t position = 0;                     // order | row << 16
     uint32_t active = BASS_ACTIVE_PLAYING;     // what BASS_ChannelIsActive reports
     int volume = 100;
+    // BASS_ChannelSetPosition refuses rows above this (a shorter pattern).
+    uint32_t lastRow = 0xFFFF;
     // Bytes handed to the last BASS_MusicLoad, copied while the call ran.
     std::vector<uint8_t> lastLoaded;
 

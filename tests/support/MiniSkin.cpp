@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "model3ds/Writer3DS.h"
 #include "reride/Bitmap.h"
 
 namespace qmtest {
@@ -41,6 +42,25 @@ std::string TextSection(const char* name, int pages, int x, int y, int w, int h)
     return xml + "</" + name + ">";
 }
 
+// A small closed shape: an octahedron, stretched along one axis.
+std::vector<uint8_t> Octahedron(float stretch)
+{
+    model3ds::Model model;
+    model3ds::Mesh mesh;
+    mesh.name = "shape";
+    mesh.vertices = {{stretch, 0, 0}, {-stretch, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    mesh.faces = {{0, 2, 4, 7}, {2, 1, 4, 7}, {1, 3, 4, 7}, {3, 0, 4, 7},
+                  {2, 0, 5, 7}, {1, 2, 5, 7}, {3, 1, 5, 7}, {0, 3, 5, 7}};
+    model.meshes.push_back(mesh);
+    return model3ds::WriteModel(model);
+}
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
+
 } // namespace
 
 const char* MiniSkin::TextCharset()
@@ -76,6 +96,11 @@ MiniSkin::MiniSkin()
                         TextSection("titles", 2, 100, 60, 200, 20) + TextSection("authors", 2, 100, 80, 200, 20) +
                         TextSection("tracknums", 2, 100, 100, 200, 20) + "</music>";
     sections["infos"] = TextSection("infos", 3, 100, 200, 300, 60);
+    sections["liquid"] = "<liquid/>";
+    sections["morph"] = "<morph><info number=\"2\" fps=\"25\" scale=\"1.5\" posx=\"0\" posy=\"0\" posz=\"0\"/>"
+                        "<entry frame=\"0\">res.pak/shape1.3ds</entry><entry frame=\"50\">res.pak/shape2.3ds</entry></morph>";
+    sections["bubbles"] = "<bubbles><info number=\"2\" numback=\"5\" numfront=\"3\" maxx=\"640\" maxy=\"500\"/>"
+                          "<entry>res.pak/bubble1.png</entry><entry>res.pak/bubble2.png</entry></bubbles>";
     sections["indicators"] = "<indicators><info number=\"4\" colorkey=\"16711935\"/>"
                              "<entry posx=\"10\" posy=\"10\">res.pak/ind0.png</entry>"
                              "<entry posx=\"10\" posy=\"10\">res.pak/ind1.png</entry>"
@@ -108,6 +133,11 @@ void MiniSkin::Write(const std::string& dir) const
     Picture(dir + "/backgrnd_nofx.jpg", 640, 480, 0xFF102040);
     FontStrip(dir + "/font0.png", std::strlen(TextCharset()), glyphWidth, glyphHeight, 0xFFFFFFFF);
     FontStrip(dir + "/font1.png", std::strlen(TimeCharset()), glyphWidth, glyphHeight, 0xFFFFC000);
+    Picture(dir + "/backgrnd.jpg", 64, 48, 0xFF204060);
+    Picture(dir + "/bubble1.png", 8, 8, 0x80FFFFFF, true);
+    Picture(dir + "/bubble2.png", 16, 16, 0x80FFFFFF, true);
+    WriteBytes(dir + "/shape1.3ds", Octahedron(1.0f));
+    WriteBytes(dir + "/shape2.3ds", Octahedron(2.0f));
     std::ofstream(dir + "/one.xm") << "module one";
     std::ofstream(dir + "/two.xm") << "module two";
 }

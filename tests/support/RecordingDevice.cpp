@@ -207,6 +207,14 @@ const std::vector<uint8_t>* RecordingDevice::VertexData(const VertexBuffer* buff
     return &static_cast<const RecordingVertexBuffer*>(buffer)->Data();
 }
 
+const std::vector<uint8_t>* RecordingDevice::VertexData(const std::string& label) const
+{
+    for (const auto& entry : labels_)
+        if (entry.second == label && label.compare(0, 3, "vb#") == 0)
+            return &static_cast<const RecordingVertexBuffer*>(entry.first)->Data();
+    return nullptr;
+}
+
 void RecordingDevice::SetClearColor(uint32_t color) { Record("SetClearColor(" + Hex(color) + ")"); }
 void RecordingDevice::SetClearDepth(float depth) { Record("SetClearDepth(" + Float(depth) + ")"); }
 void RecordingDevice::Clear(uint32_t mask) { Record("Clear(" + Int(mask) + ")"); }

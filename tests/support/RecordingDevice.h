@@ -32,8 +32,10 @@ public:
     // When set, the next Create*Buffer / CreateTextureShader returns null.
     void FailNextCreation() { failNext_ = true; }
 
-    // The vertices written to a vertex buffer (raw bytes of its format).
+    // The vertices written to a vertex buffer (raw bytes of its format),
+    // by the buffer or by its label ("vb#1").
     const std::vector<uint8_t>* VertexData(const VertexBuffer* buffer) const;
+    const std::vector<uint8_t>* VertexData(const std::string& label) const;
 
     void SetClearColor(uint32_t color) override;
     void SetClearDepth(float depth) override;

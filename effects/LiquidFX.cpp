@@ -1,0 +1,87 @@
+#include "LiquidFX.h"
+
+#include <cmath>
+
+#include "Device3D.h"
+#include "Globals.h"
+#include "Timer.h"
+#include "reride/Exception.h"
+
+CLiquidFX::~CLiquidFX()
+{
+    Release();
+}
+
+void CLiquidFX::Init(Device3D* device, const TiXmlElement*)
+{
+    Release();
+    device_ = device;
+    for (auto& vertex : quad_)
+        vertex[2] = 0.0f;
+    texture_ = device_->LoadTexture("res.pak/backgrnd.jpg", 0);
+    shader_ = device_->CreateTextureShader();
+    if (!shader_)
+        throw reride::Exception("CLiquidFX::Init", "Could not create texture shader", "LiquidFX");
+    const int filter = g_settings && g_settings->GetInt("dontusehw3d", 0) != 0 ? 1 : 2;
+    shader_->SetFilters(0, filter, filter, filter);
+    shader_->SetAddressing(0, 1, 1);
+    shader_->SetColorArgs(0, 2, 0);
+    shader_->SetColorOp(0, 3);
+    shader_->SetAlphaArgs(0, 2, 0);
+    shader_->SetAlphaOp(0, 3);
+    shader_->SetTexture(0, texture_);
+}
+
+void CLiquidFX::GridPoint(float t, int c, int r, float& u, float& v)
+{
+    const float fc = static_cast<float>(c);
+    const float fr = static_cast<float>(r);
+    u = fc / 9.0f + std::sin(t + 0.52f * fc + 0.423f * fr) / 18.0f;
+    v = fr / 9.0f + std::cos(t + 1.323f * fr + 0.32f * fc) / 18.0f;
+}
+
+void CLiquidFX::Draw()
+{
+    if (!device_ || !shader_)
+        return;
+    device_->SetRenderState(17, 0);
+    device_->Disable(4);
+    device_->Disable(0);
+    device_->Disable(9);
+    device_->SetOrthoProjection(-1.0f, 1.0f, 1.0f, -1.0f, -1.0f, 1.0f);
+    device_->ResetTransform(1);
+    device_->ResetTransform(2);
+    device_->SetTextureShader(shader_);
+
+    const float t = (g_timer ? g_timer->currentTime : 0.0f) * 0.5f;
+    for (int c = 0; c <= kCells; ++c)
+        for (int r = 0; r <= kCells; ++r)
+            GridPoint(t, c, r, grid_[c][r][0], grid_[c][r][1]);
+
+    const float step = 2.0f / 9.0f;
+    for (int r = 0; r < kCells; ++r) {
+        for (int c = 0; c < kCells; ++c) {
+            const float x0 = -1.0f + static_cast<float>(c) * step;
+            const float y0 = 1.0f - static_cast<float>(r) * step;
+            const struct {
+                float x, y;
+                int c, r;
+            } corners[4] = {{x0, y0, c, r}, {x0 + step, y0, c + 1, r}, {x0 + step, y0 - step, c + 1, r + 1},
+                            {x0, y0 - step, c, r + 1}};
+            for (int i = 0; i < 4; ++i) {
+                quad_[i][0] = corners[i].x;
+                quad_[i][1] = corners[i].y;
+                quad_[i][3] = grid_[corners[i].c][corners[i].r][0];
+                quad_[i][4] = grid_[corners[i].c][corners[i].r][1];
+            }
+            device_->DrawPrimitive(6, 0x100, 4, quad_);
+        }
+    }
+    device_->SetRenderState(17, 1);
+}
+
+void CLiquidFX::Release()
+{
+    reride::SafeRelease(shader_);
+    reride::SafeRelease(texture_);
+}

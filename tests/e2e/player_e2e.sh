@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The player tried as a new user would: started from the build directory on an
+# X display (a virtual one when there is none), driven with xdotool, looked at
+# with screenshots. Usage: player_e2e.sh <build directory>
+set -euo pipefail
+
+build=$(cd "$1" && pwd)
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+export SDL_AUDIODRIVER=dummy
+export XDG_CONFIG_HOME=$work/config
+
+# Waits up to $2 seconds for process $1 to end; sets `code` to its exit
+# code, or to "timeout". (Not in a subshell: only the parent can wait.)
+wait_exit() {
+  local pid=$1 limit=$2 i
+  code=timeout
+  for ((i = 0; i < limit * 10; i++)); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      if wait "$pid"; then code=0; else code=$?; fi
+      return
+    fi
+    sleep 0.1
+  done
+  kill -9 "$pid" 2>/dev/null || true
+}
+
+# Waits for the player's window and gives it the keyboard.
+focus_player() {
+  local id="" i
+  for ((i = 0; i < 100; i++)); do
+    id=$(xdotool search --name '^Quillomere$' 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] && break
+    sleep 0.1
+  done
+  [ -n "$id" ] || fail "no Quillomere window appeared"
+  for ((i = 0; i < 50; i++)); do
+    xdotool windowfocus "$id" 2>/dev/null && break
+    sleep 0.1
+  done
+  echo "$id"
+}
+
+echo "== a renderer that names nothing, no display: a clear error and a non-zero exit"
+mkdir -p "$work/nodisplay"
+set +e
+(cd "$work/nodisplay" && env -u DISPLAY SDL_VIDEODRIVER=offscreen "$build/quillomere" nothing_here) \
+  >"$work/nodisplay/out" 2>"$work/nodisplay/err"
+code=$?
+set -e
+[ "$code" -ne 0 ] || fail "exit code 0 for a missing renderer"
+grep -q "Library does not export 3D device." "$work/nodisplay/err" || fail "stderr: $(cat "$work/nodisplay/err")"
+
+echo "== windowed start: loading picture, quill.log, Escape leaves with exit code 0"
+mkdir -p "$work/config/quillomere" "$work/run"
+printf 'fullscreen=0\n' >"$work/config/quillomere/qm.ini"
+(cd "$work/run" && QM_CAPTURE_DIR="$work/run" QM_CAPTURE_FRAMES=1 \
+  "$build/quillomere" qmtest_CaptureRenderer >"$work/run/out" 2>"$work/run/err") &
+pid=$!
+window=$(focus_player)
+for ((i = 0; i < 100; i++)); do [ -s "$work/run/frame-1.png" ] && break; sleep 0.1; done
+sleep 1
+xdotool key --window "$window" Escape
+wait_exit "$pid" 20
+[ "$code" = 0 ] || fail "exit code $code; stderr: $(cat "$work/run/err")"
+head -n 4 "$work/run/quill.log" | diff - <(printf '%s\n' "Quillomere launched, version 1.0, build #12" \
+  "Command line:" "-- [0]=$build/quillomere" "-- [1]=qmtest_CaptureRenderer") || fail "quill.log start lines"
+
+unzip -p "$build/res.pak" loading.png >"$work/loading.png"
+read -r lw lh < <(identify -format '%w %h\n' "$work/loading.png")
+x=$((320 - lw / 2)); y=$((240 - lh / 2))
+convert "$work/run/frame-1.png" -crop "${lw}x${lh}+${x}+${y}" +repage "$work/shown.png"
+diff_pixels=$(compare -metric AE -fuzz 3% "$work/shown.png" "$work/loading.png" null: 2>&1 || true)
+[ "${diff_pixels%% *}" -lt 50 ] || fail "the first frame does not show the loading picture ($diff_pixels pixels differ)"
+corner=$(convert "$work/run/frame-1.png" -format '%[fx:int(255*maxima.r)] %[fx:int(255*p{3,3}.r)]' info:)
+[ "${corner#* }" = 0 ] || fail "the screen around the loading picture is not black"
+
+echo "== full screen, the real renderer: the jukebox shows, Escape leaves"
+rm -f "$work/config/quillomere/qm.ini"
+(cd "$work/run" && "$build/quillomere" >"$work/run/out2" 2>"$work/run/err2") &
+pid=$!
+window=$(focus_player)
+sleep 3
+xwd -root -silent | convert xwd:- "$work/screen.png"
+mean=$(convert "$work/screen.png" -colorspace Gray -format '%[fx:int(1000*mean)]' info:)
+[ "$mean" -gt 20 ] || fail "the screen stayed dark (mean $mean/1000)"
+xdotool key --window "$window" Escape
+wait_exit "$pid" 20
+[ "$code" = 0 ] || fail "exit code $code; stderr: $(cat "$work/run/err2")"
+cp "$work/screen.png" "$build/e2e-jukebox.png" 2>/dev/null || true
+
+echo "PASS"
