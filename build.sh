@@ -3,9 +3,10 @@
 # then runs the music disk or the tests.
 #
 #   ./build.sh run     install what is missing, build, run the music disk
-#   ./build.sh test    install what is missing, build, run every test
+#   ./build.sh test    install what is missing, build, run every test, then
+#                      run them again in a build with AddressSanitizer and UBSan
 #   ./build.sh build   install what is missing and build
-#   ./build.sh asan    the tests again, built with AddressSanitizer and UBSan
+#   ./build.sh asan    only the sanitizer build and its tests
 #
 # BUILD_DIR (default: build) and JOBS (default: the number of cores) can be set.
 set -euo pipefail
@@ -71,6 +72,8 @@ case "${1:-}" in
     install_missing
     build "$build_dir"
     run_tests "$build_dir"
+    build "${build_dir}-asan" -DQM_SANITIZE=ON -DQM_BENCH=OFF
+    ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} run_tests "${build_dir}-asan"
     ;;
   build)
     install_missing

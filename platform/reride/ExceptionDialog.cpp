@@ -1,6 +1,7 @@
 // The error dialog: a GTK window with the program's title, its logo and the
-// exception's three texts. GTK starts only when the first error is shown, so a
-// program that never fails never opens a display connection for it.
+// exception's three texts. It lives in a library of its own that the core
+// library loads only when an error is shown, so a program that never fails
+// never loads GTK at all.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,24 +14,6 @@
 namespace reride {
 
 namespace {
-
-struct DialogSettings {
-    std::string title = "Error";
-    std::string logo;
-};
-
-DialogSettings& Settings()
-{
-    static DialogSettings settings;
-    return settings;
-}
-
-bool DisplayAvailable()
-{
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 && *x11) || (wayland && *wayland);
-}
 
 // The logo as a GdkPixbuf, or null when it cannot be read: a missing logo
 // must not hide the error it decorates.
@@ -77,10 +60,10 @@ GtkWidget* MakeLabel(const char* text, const char* markupFormat)
     return label;
 }
 
-void ShowGtkDialog(const Exception& error)
+void ShowGtkDialog(const char* title, const char* logoName, const char* where, const char* message,
+                   const char* file)
 {
-    const DialogSettings& settings = Settings();
-    GtkWidget* dialog = gtk_dialog_new_with_buttons(settings.title.c_str(), nullptr, GTK_DIALOG_MODAL,
+    GtkWidget* dialog = gtk_dialog_new_with_buttons(title, nullptr, GTK_DIALOG_MODAL,
                                                     "_Close", GTK_RESPONSE_CLOSE, nullptr);
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
     gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
@@ -89,16 +72,16 @@ void ShowGtkDialog(const Exception& error)
 
     GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 18);
     gtk_container_set_border_width(GTK_CONTAINER(row), 18);
-    if (GdkPixbuf* logo = LoadLogo(settings.logo)) {
+    if (GdkPixbuf* logo = LoadLogo(logoName ? logoName : "")) {
         GtkWidget* image = gtk_image_new_from_pixbuf(logo);
         g_object_unref(logo);
         gtk_widget_set_valign(image, GTK_ALIGN_START);
         gtk_box_pack_start(GTK_BOX(row), image, FALSE, FALSE, 0);
     }
     GtkWidget* texts = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
-    gtk_box_pack_start(GTK_BOX(texts), MakeLabel(error.GetWhere(), "<b>%s</b>"), FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(texts), MakeLabel(error.GetMessage(), "%s"), FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(texts), MakeLabel(error.GetFile(), "<small>Source: %s</small>"), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(texts), MakeLabel(where, "<b>%s</b>"), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(texts), MakeLabel(message, "%s"), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(texts), MakeLabel(file, "<small>Source: %s</small>"), FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(row), texts, TRUE, TRUE, 0);
     gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), row, TRUE, TRUE, 0);
 
@@ -111,25 +94,16 @@ void ShowGtkDialog(const Exception& error)
 
 } // namespace
 
-void Exception::SetText(const char* title)
-{
-    Settings().title = title ? title : "";
-}
-
-void Exception::SetLogo(const char* imageName)
-{
-    Settings().logo = imageName ? imageName : "";
-}
-
-void Exception::DrawDialog() const
-{
-    // The texts always reach stderr too, so an error survives in a terminal
-    // or a service log even when the dialog is dismissed unread.
-    std::fprintf(stderr, "%s: fatal error\n%s", Settings().title.c_str(), Describe().c_str());
-    std::fflush(stderr);
-    if (!DisplayAvailable() || !gtk_init_check(nullptr, nullptr))
-        return;
-    ShowGtkDialog(*this);
-}
-
 } // namespace reride
+
+// Shows the dialog and returns once it is closed; false when GTK cannot open
+// the display.
+extern "C" __attribute__((visibility("default"))) bool RerideShowErrorDialog(const char* title, const char* logo,
+                                                                            const char* where, const char* message,
+                                                                            const char* file)
+{
+    if (!gtk_init_check(nullptr, nullptr))
+        return false;
+    reride::ShowGtkDialog(title ? title : "", logo, where ? where : "", message ? message : "", file ? file : "");
+    return true;
+}

@@ -57,6 +57,20 @@ set -e
 [ "$code" -ne 0 ] || fail "exit code 0 for a missing renderer"
 grep -q "Library does not export 3D device." "$work/nodisplay/err" || fail "stderr: $(cat "$work/nodisplay/err")"
 
+echo "== the same with a display: the error dialog with its logo, closed with Return"
+mkdir -p "$work/dialog"
+(cd "$work/dialog" && exec "$build/quillomere" nothing_here >"$work/dialog/out" 2>&1) &
+pid=$!
+sleep 2
+xwd -root -silent | convert xwd:- "$work/dialog.png"
+lit=$(convert "$work/dialog.png" -format '%[fx:int(1000*mean)]' info:)
+[ "$lit" -gt 30 ] || fail "no dialog on the screen (mean $lit/1000)"
+for id in $(xdotool search --name '^Quillomere$' 2>/dev/null); do
+  xdotool windowfocus "$id" key Return 2>/dev/null || true
+done
+wait_exit "$pid" 10
+[ "$code" != 0 ] && [ "$code" != timeout ] || fail "after the dialog: exit code $code"
+
 echo "== windowed start: loading picture, quill.log, Escape leaves with exit code 0"
 mkdir -p "$work/config/quillomere" "$work/run"
 printf 'fullscreen=0\n' >"$work/config/quillomere/qm.ini"

@@ -2,7 +2,11 @@
 // forwards every call to its device, and saves each of the first presented
 // frames as a PNG picture (QM_CAPTURE_DIR/frame-N.png, N from 1; at most
 // QM_CAPTURE_FRAMES, default 1), so a test can see exactly what was shown.
+// With QM_PRESENT_TIMES set, it appends the wall-clock time (nanoseconds) of
+// every presented frame to that file instead, for start-up measurements.
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "Device3D.h"
@@ -21,6 +25,16 @@ public:
 
     void Present(int flags) override
     {
+        if (const char* times = std::getenv("QM_PRESENT_TIMES")) {
+            real_->Present(flags);
+            timespec now{};
+            clock_gettime(CLOCK_REALTIME, &now);
+            if (FILE* file = std::fopen(times, "a")) {
+                std::fprintf(file, "%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+                std::fclose(file);
+            }
+            return;
+        }
         const char* dir = std::getenv("QM_CAPTURE_DIR");
         const char* limit = std::getenv("QM_CAPTURE_FRAMES");
         if (dir && ++frames_ <= (limit ? std::atoi(limit) : 1)) {
