@@ -1,0 +1,258 @@
+// The jukebox's Running frame with the shipped res.pak: its CPU cost on the
+// recording device (which draws nothing, so what is left is the engine's own
+// work plus the cheap logging of each call), and its frame rate on the real
+// renderer plug-in at 640 x 480 (Mesa's llvmpipe when headless, whose thread
+// count LP_NUM_THREADS sets). Effects off and on each time. The sound library
+// is the tests' fake, so that loading and playing a module costs nothing and
+// the figures are the panel's alone.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "Device3D.h"
+#include "Engine.h"
+#include "Globals.h"
+#include "Input.h"
+#include "Jukebox.h"
+#include "Music.h"
+#include "Timer.h"
+#include "reride/Bitmap.h"
+#include "reride/Package.h"
+#include "reride/Plugin.h"
+#include "reride/WindowBase.h"
+#include "support/FakeBass.h"
+#include "support/RecordingDevice.h"
+#include "support/ScriptedMouse.h"
+
+namespace {
+
+constexpr float kFrameSeconds = 1.0f / 60.0f;
+
+// res.pak sits beside the programs in the build directory; QM_RES_PAK overrides.
+std::string PackagePath()
+{
+    if (const char* path = std::getenv("QM_RES_PAK"))
+        return path;
+    char exe[4096] = {};
+    const ssize_t length = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+    std::string dir = length > 0 ? std::string(exe, static_cast<size_t>(length)) : std::string("./x");
+    dir.erase(dir.find_last_of('/'));
+    return dir + "/res.pak";
+}
+
+// The real plug-in's device on a window, made once: opening a second GL
+// context per configuration would measure driver start-up, not frames.
+struct RealDevice {
+    reride::WindowBase window;
+    reride::Plugin* plugin = nullptr;
+    Device3D* device = nullptr;
+
+    bool Open()
+    {
+        window.Open(640, 480, "bench", reride::kWindowNormal);
+        plugin = new reride::Plugin("voDuzOR7", false);
+        CreateDevice3DFn create = nullptr;
+        if (!plugin->GetAddress(create, "CreateDevice3D"))
+            return false;
+        DeviceMode mode{};
+        mode.colorBits = 32;
+        mode.depthBits = 24;
+        mode.width = 640;
+        mode.height = 480;
+        device = create(kDevice3DVersion, kDeviceHardware, window.GetHandle()->window, &mode);
+        if (!device)
+            return false;
+        SDL_GL_SetSwapInterval(0); // vertical sync would cap the rate at the display's
+        return true;
+    }
+
+    // Reading a pixel back waits for the drawing queued so far.
+    void Finish()
+    {
+        reride::Bitmap pixel(1, 1, reride::PixelFormat::RGB888());
+        device->CopyToBitmap(1, &pixel, 0, 0);
+    }
+};
+
+RealDevice* TheRealDevice()
+{
+    static RealDevice* real = [] {
+        RealDevice* r = new RealDevice();
+        if (!r->Open()) {
+            std::fprintf(stderr, "bench_jukebox: no device (is voDuzOR7.so beside the program?)\n");
+            std::exit(1);
+        }
+        return r;
+    }();
+    return real;
+}
+
+// Everything the player's globals point at, and an engine brought to Running.
+struct Rig {
+    bool real = false;
+    bool effects = false;
+    qmtest::ScriptedMouse mouse;
+    reride::Config settings;
+    CTimer timer;
+    CDirectInput input;
+    CMusic music;
+    CJukebox jukebox;
+    qmtest::RecordingDevice* recording = nullptr;
+    Device3D* device = nullptr;
+    std::unique_ptr<CEngine> engine;
+
+    Rig(bool onRealDevice, bool withEffects) : real(onRealDevice), effects(withEffects)
+    {
+        reride::Package::SetLocation(PackagePath());
+        qmtest::Bass().Reset();
+        dinput::SetMouseSource(&mouse);
+        settings.SetInt("enable_fx", effects ? 1 : 0);
+        g_settings = &settings;
+        g_timer = &timer;
+        g_input = &input;
+        g_music = &music;
+        g_jukebox = &jukebox;
+        g_stateIndex = kStateJukebox;
+        g_screenWidth = 640;
+        g_screenHeight = 480;
+        timer.currentTime = 5.0f;
+        if (real) {
+            device = TheRealDevice()->device;
+        } else {
+            recording = new qmtest::RecordingDevice();
+            device = recording;
+        }
+        engine = std::make_unique<CEngine>(device);
+        engine->Step(); // Loading
+        jukebox.Play(0);
+        while (engine->GetState() != CEngine::kRunning)
+            engine->Step();
+        // Past the fade-in, so that frames are the steady ones.
+        for (int i = 0; i < 300; ++i)
+            Frame();
+    }
+    ~Rig()
+    {
+        engine.reset();
+        if (recording)
+            recording->Release();
+        jukebox.Clear();
+        input.Release();
+        g_settings = nullptr;
+        g_timer = nullptr;
+        g_input = nullptr;
+        g_music = nullptr;
+        g_jukebox = nullptr;
+        g_stateIndex = 0;
+        dinput::SetMouseSource(nullptr);
+        reride::Package::SetLocation("");
+    }
+
+    void Frame()
+    {
+        timer.currentTime += kFrameSeconds;
+        engine->Step();
+        // The logs would otherwise grow without end and the frames slow down.
+        if (recording)
+            recording->ClearCalls();
+        qmtest::Bass().calls.clear();
+    }
+};
+
+// One configuration at a time: the globals can serve only one engine. Kept
+// outside any function so main can end it while the plug-in is still loaded.
+std::unique_ptr<Rig> rig;
+
+Rig& RigFor(bool real, bool effects)
+{
+    if (!rig || rig->real != real || rig->effects != effects) {
+        rig.reset();
+        rig = std::make_unique<Rig>(real, effects);
+    }
+    return *rig;
+}
+
+double recordingMicros[2] = {0, 0};
+double realFps[2] = {0, 0};
+
+void BM_RunningFrameRecording(benchmark::State& state)
+{
+    const bool effects = state.range(0) != 0;
+    Rig& rig = RigFor(false, effects);
+    size_t calls = 0;
+    for (auto _ : state) {
+        rig.timer.currentTime += kFrameSeconds;
+        rig.engine->Step();
+        calls = rig.recording->Calls().size();
+        rig.recording->ClearCalls();
+        qmtest::Bass().calls.clear();
+    }
+    state.counters["device_calls"] = static_cast<double>(calls);
+    state.SetLabel(effects ? "effects on" : "effects off");
+}
+BENCHMARK(BM_RunningFrameRecording)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_RunningFrameRealDevice(benchmark::State& state)
+{
+    const bool effects = state.range(0) != 0;
+    Rig& rig = RigFor(true, effects);
+    RealDevice* real = TheRealDevice();
+    real->Finish();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        rig.Frame();
+    real->Finish();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    realFps[effects ? 1 : 0] = static_cast<double>(state.iterations()) / seconds;
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetLabel(effects ? "effects on" : "effects off");
+}
+BENCHMARK(BM_RunningFrameRealDevice)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Google Benchmark keeps its results to itself; a reporter that also keeps
+// the CPU times lets the summary line quote them.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    SummaryReporter() : ConsoleReporter(OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            const std::string name = run.benchmark_name();
+            if (name.rfind("BM_RunningFrameRecording/", 0) == 0 && run.iterations > 0)
+                recordingMicros[name.back() == '1' ? 1 : 0] =
+                    run.GetAdjustedCPUTime(); // already in the benchmark's unit, microseconds
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    rig.reset();
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    std::printf("Running frame, CPU on the recording device: %.1f us effects off, %.1f us effects on\n",
+                recordingMicros[0], recordingMicros[1]);
+    std::printf("Running frame, real plug-in 640 x 480 (LP_NUM_THREADS=%s): %.1f fps effects off, %.1f fps effects on\n",
+                threads ? threads : "unset", realFps[0], realFps[1]);
+    std::fflush(stdout);
+    benchmark::Shutdown();
+    // The plug-in's GL context does not survive the static destructors'
+    // order at exit; the process is ending anyway.
+    std::_Exit(0);
+}
