@@ -55,10 +55,20 @@ public:
 
     TrackKind kind;
     reride::String name;
+    // Sorted by position, no two alike. Code that writes keys directly (a
+    // scene loader filling them in) calls SortKeys and PrepareKeys after.
     std::vector<AnimationKey> keys;
     AnimationKey current;
 
 private:
+    void PrepareAround(size_t index);
+    void PrepareNumericTangents(size_t first, size_t last);
+    void PrepareOrientations(size_t first);
+    void PrepareRotationTangents(size_t first);
+    bool AscendingTimes() const;
+    size_t FindSegment(uint32_t time);
+    const AnimationKey& StepKey(size_t segment, uint32_t time) const;
+
     // Segment found by the last Evaluate, so forward playback does not search
     // from the start every frame.
     size_t lastSegment_ = 1;
