@@ -23,6 +23,11 @@ const char kUnit[] = "Jp2Codec";
 const char kLoad[] = "Bitmap::LoadImage";
 const char kSave[] = "Bitmap::SaveImage";
 
+// openjpeg sets up every tile a header announces before the caller can look
+// at it (up to 65535, about 10 KB and some work each); 4096 tiles cover the
+// largest picture allowed cut into tiles of 128 x 128.
+constexpr uint64_t kMaxTiles = 4096;
+
 const uint8_t kJp2Signature[12] = {0x00, 0x00, 0x00, 0x0C, 'j', 'P', ' ', ' ', 0x0D, 0x0A, 0x87, 0x0A};
 const uint8_t kJ2kSignature[4] = {0xFF, 0x4F, 0xFF, 0x51}; // SOC then SIZ
 
@@ -203,6 +208,64 @@ bool CutShort(const uint8_t* data, size_t size, bool container)
     return true; // no codestream before the end
 }
 
+// What the codestream's size segment (SIZ, right after its start marker)
+// announces: the picture's size and its number of tiles.
+struct Announced {
+    uint64_t width;
+    uint64_t height;
+    uint64_t tiles;
+};
+
+// Reads the size segment of the codestream (the data itself, or a
+// container's codestream box). False when it is not where it must be or
+// holds impossible values: openjpeg then reports the damage.
+bool ReadAnnounced(const uint8_t* data, size_t size, bool container, Announced* out)
+{
+    const uint8_t* codestream = data;
+    uint64_t left = size;
+    if (container) {
+        codestream = nullptr;
+        uint64_t pos = 0;
+        while (!codestream && size - pos >= 8) {
+            uint64_t length = Big(data + pos, 4);
+            uint64_t header = 8;
+            if (length == 1) {
+                if (size - pos < 16)
+                    return false;
+                length = Big(data + pos + 8, 8);
+                header = 16;
+            } else if (length == 0) {
+                length = size - pos;
+            }
+            if (length < header || length > size - pos)
+                return false;
+            if (std::memcmp(data + pos + 4, "jp2c", 4) == 0) {
+                codestream = data + pos + header;
+                left = length - header;
+            }
+            pos += length;
+        }
+        if (!codestream)
+            return false;
+    }
+    if (left < 42 || Big(codestream, 4) != 0xFF4FFF51u)
+        return false;
+    const uint64_t x1 = Big(codestream + 8, 4);
+    const uint64_t y1 = Big(codestream + 12, 4);
+    const uint64_t x0 = Big(codestream + 16, 4);
+    const uint64_t y0 = Big(codestream + 20, 4);
+    const uint64_t tileWidth = Big(codestream + 24, 4);
+    const uint64_t tileHeight = Big(codestream + 28, 4);
+    const uint64_t tileX0 = Big(codestream + 32, 4);
+    const uint64_t tileY0 = Big(codestream + 36, 4);
+    if (x1 <= x0 || y1 <= y0 || tileWidth == 0 || tileHeight == 0 || tileX0 > x0 || tileY0 > y0)
+        return false;
+    out->width = x1 - x0;
+    out->height = y1 - y0;
+    out->tiles = ((x1 - tileX0 + tileWidth - 1) / tileWidth) * ((y1 - tileY0 + tileHeight - 1) / tileHeight);
+    return true;
+}
+
 [[noreturn]] void FailWith(const char* name, const Messages& messages, const char* what)
 {
     std::string message = what;
@@ -238,6 +301,15 @@ void Jp2Codec::Decode(const uint8_t* data, size_t size, Bitmap& out, const char*
     OpjResources opj;
 
     auto fail = [&](const char* what) { FailWith(name, messages, what); };
+
+    // Refused before openjpeg allocates for it.
+    Announced announced{};
+    if (ReadAnnounced(data, size, container, &announced)) {
+        codec::CheckSize(static_cast<int64_t>(announced.width), static_cast<int64_t>(announced.height), kLoad, kUnit,
+                         name);
+        if (announced.tiles > kMaxTiles)
+            fail("JPEG 2000 picture has too many tiles");
+    }
 
     opj.stream = opj_stream_create(64 * 1024, OPJ_TRUE);
     opj.codec = opj_create_decompress(container ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K);

@@ -103,6 +103,17 @@ bool ReadHeader(png_structp png, png_infop info, PngContext* ctx, PngHeader* hea
     // Size limits are checked by the caller with a clearer message.
     png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
     png_read_info(png, info);
+    header->width = png_get_image_width(png, info);
+    header->height = png_get_image_height(png, info);
+    return true;
+}
+
+// Only for a size the caller has accepted: libpng allocates its row buffers
+// for the announced width here.
+bool PrepareRows(png_structp png, png_infop info, PngContext* ctx, PngHeader* header)
+{
+    if (setjmp(ctx->jump))
+        return false;
     png_uint_32 width = 0;
     png_uint_32 height = 0;
     int depth = 0;
@@ -118,8 +129,6 @@ bool ReadHeader(png_structp png, png_infop info, PngContext* ctx, PngHeader* hea
     png_set_bgr(png);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    header->width = width;
-    header->height = height;
     header->channels = png_get_channels(png, info);
     return true;
 }
@@ -236,6 +245,8 @@ void PngCodec::Decode(const uint8_t* data, size_t size, Bitmap& out, const char*
     if (!ReadHeader(handle.png(), handle.info(), &ctx, &header))
         FailRead(ctx, name);
     codec::CheckSize(header.width, header.height, kLoad, kUnit, name);
+    if (!PrepareRows(handle.png(), handle.info(), &ctx, &header))
+        FailRead(ctx, name);
     if (header.channels != 3 && header.channels != 4)
         codec::Fail(kLoad, kUnit, name, "unsupported PNG colour layout");
 

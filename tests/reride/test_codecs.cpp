@@ -647,34 +647,86 @@ TEST(CodecErrors, CorruptFilesAreRefused)
     EXPECT_NE(ErrorOf([&] { b.LoadImage(missing.c_str()); }).find(missing), std::string::npos);
 }
 
+// The sample's file with its header announcing another size (and, for JPEG
+// 2000, one tile of that size: openjpeg itself refuses more than 65535 tiles).
+Bytes Announcing(const Sample& sample, uint32_t width, uint32_t height)
+{
+    Bytes b = sample.bytes;
+    const std::string format = sample.label;
+    if (format == "png") {
+        PutBig32(&b[16], width);
+        PutBig32(&b[20], height);
+        PutBig32(&b[29], Crc32(&b[12], 17));
+    } else if (format == "jpg") {
+        const size_t sof = Find(b, {0xFF, 0xC0});
+        EXPECT_LT(sof + 9, b.size());
+        b[sof + 5] = static_cast<uint8_t>(height >> 8);
+        b[sof + 6] = static_cast<uint8_t>(height);
+        b[sof + 7] = static_cast<uint8_t>(width >> 8);
+        b[sof + 8] = static_cast<uint8_t>(width);
+    } else {
+        const size_t siz = Find(b, {0xFF, 0x4F, 0xFF, 0x51});
+        EXPECT_LT(siz + 32, b.size());
+        for (size_t offset : {size_t{8}, size_t{24}})
+            PutBig32(&b[siz + offset], width);
+        for (size_t offset : {size_t{12}, size_t{28}})
+            PutBig32(&b[siz + offset], height);
+        if (format == "jp2") {
+            const size_t ihdr = Find(b, {'i', 'h', 'd', 'r'});
+            EXPECT_LT(ihdr + 12, b.size());
+            PutBig32(&b[ihdr + 4], height);
+            PutBig32(&b[ihdr + 8], width);
+        }
+    }
+    return b;
+}
+
 TEST(CodecErrors, AbsurdSizesAreRefusedBeforeDecoding)
 {
+    static_assert(kMaxImageSide == 16384 && kMaxImagePixels == 64 * 1024 * 1024, "the cases below sit on these");
+    struct Case {
+        uint32_t width;
+        uint32_t height;
+        bool refused;
+    };
+    // A few hundred bytes announcing more than the limit is refused from its
+    // header ("too large"); anything the data went on to decode would fail
+    // later with another reason.
+    const Case cases[] = {
+        {16385, 16, true},   // one column too wide
+        {16, 16385, true},   // one row too high
+        {8193, 8193, true},  // each side allowed, 64 Mpixel exceeded
+        {65000, 65000, true},
+        {16384, 16, false},  // at the limit: decoding is attempted
+    };
     qmtest::TempDir dir;
-    const std::vector<Sample> samples = ValidSamples(dir);
-
-    // PNG: a header claiming 100000 x 100000 with a correct CRC.
-    Bytes png = samples[0].bytes;
-    PutBig32(&png[16], 100000);
-    PutBig32(&png[20], 100000);
-    PutBig32(&png[29], Crc32(&png[12], 17));
-    ExpectLoadFails(dir, "huge.png", png, "too large");
-
-    // JPEG: the frame header says 65000 x 65000.
-    Bytes jpeg = samples[1].bytes;
-    const size_t sof = Find(jpeg, {0xFF, 0xC0});
-    ASSERT_LT(sof + 9, jpeg.size());
-    for (size_t i : {sof + 5, sof + 7}) {
-        jpeg[i] = 0xFD;
-        jpeg[i + 1] = 0xE8;
+    for (const Sample& sample : ValidSamples(dir)) {
+        for (const Case& c : cases) {
+            const std::string label =
+                "huge_" + std::to_string(c.width) + "x" + std::to_string(c.height) + "." + sample.label;
+            if (c.refused) {
+                ExpectLoadFails(dir, label, Announcing(sample, c.width, c.height), "too large");
+                continue;
+            }
+            const std::string path = dir.Write(label, Announcing(sample, c.width, c.height));
+            Bitmap b;
+            EXPECT_EQ(ErrorOf([&] { b.LoadImage(path.c_str()); }).find("too large"), std::string::npos) << label;
+        }
     }
-    ExpectLoadFails(dir, "huge.jpg", jpeg, "too large");
-
-    // J2K: Xsiz and Ysiz of 100000 each, in one tile of that size (openjpeg
-    // itself refuses more than 65535 tiles).
-    Bytes j2k = samples[3].bytes;
-    for (size_t offset : {8, 12, 24, 28})
-        PutBig32(&j2k[offset], 100000);
-    ExpectLoadFails(dir, "huge.j2k", j2k, "too large");
+    // JPEG 2000 of an allowed size, cut into 128 x 128 tiles of 8 x 8 pixels:
+    // openjpeg would set every tile up before decoding.
+    for (const Sample& sample : ValidSamples(dir)) {
+        if (std::string(sample.label) != "jp2" && std::string(sample.label) != "j2k")
+            continue;
+        Bytes tiny = Announcing(sample, 1024, 1024);
+        const size_t siz = Find(tiny, {0xFF, 0x4F, 0xFF, 0x51});
+        PutBig32(&tiny[siz + 24], 8);
+        PutBig32(&tiny[siz + 28], 8);
+        ExpectLoadFails(dir, std::string("tiles.") + sample.label, tiny, "too many tiles");
+    }
+    // PNG stores 31 bits per side: the largest it can say. libpng would
+    // allocate a row of that width (8 GB) if asked to prepare its rows.
+    ExpectLoadFails(dir, "huge_max.png", Announcing(ValidSamples(dir)[0], 0x7FFFFFFF, 0x7FFFFFFF), "too large");
 }
 
 TEST(CodecSave, RefusesWhatItCannotWrite)
