@@ -265,8 +265,8 @@ void AnimationTrack::Evaluate(uint32_t time)
     u = Ease(u, q.easeFrom, p.easeTo);
 
     if (kind == Rotation) {
-        const Quat q1 = QuatSlerp(q.orientation, p.orientation, u);
-        const Quat q2 = QuatSlerp(q.outTangent, p.inTangent, u);
+        const Quat q1 = QuatSlerp(q.orientation, p.orientation, u, segmentAngles_[0]);
+        const Quat q2 = QuatSlerp(q.outTangent, p.inTangent, u, segmentAngles_[1]);
         current.value = QuatSlerp(q1, q2, 2.0f * u * (1.0f - u));
         return;
     }

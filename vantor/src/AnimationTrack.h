@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AnimationKey.h"
+#include "Quaternion.h"
 
 namespace vantor {
 
@@ -72,6 +73,8 @@ private:
     // Segment found by the last Evaluate, so forward playback does not search
     // from the start every frame.
     size_t lastSegment_ = 1;
+    // The slerp angles of the segment played last (orientations, tangents).
+    SlerpAngle segmentAngles_[2];
 };
 
 } // namespace vantor

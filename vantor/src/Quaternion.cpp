@@ -59,21 +59,35 @@ Quat QuatLnDiff(const Quat& a, const Quat& b)
 
 Quat QuatSlerp(const Quat& a, const Quat& b, float t)
 {
-    float c = QuatDot(a, b);
+    SlerpAngle memo;
+    return QuatSlerp(a, b, t, memo);
+}
+
+Quat QuatSlerp(const Quat& a, const Quat& b, float t, SlerpAngle& memo)
+{
+    const float dot = QuatDot(a, b);
+    if (dot != memo.cosine) {
+        memo.cosine = dot;
+        float c = dot;
+        if (c + 1.0f > kSlerpEpsilon) {
+            if (std::fabs(c) > 1.0f)
+                c /= std::fabs(c);
+            memo.omega = std::acos(c);
+            const float sinOmega = std::sin(memo.omega);
+            memo.method = std::fabs(sinOmega) > kSlerpEpsilon ? 0 : 1;
+            memo.sinOmega = sinOmega;
+        } else {
+            memo.method = 2;
+        }
+    }
     float k0;
     float k1;
-    if (c + 1.0f > kSlerpEpsilon) {
-        if (std::fabs(c) > 1.0f)
-            c /= std::fabs(c);
-        const float omega = std::acos(c);
-        const float sinOmega = std::sin(omega);
-        if (std::fabs(sinOmega) > kSlerpEpsilon) {
-            k0 = std::sin((1.0f - t) * omega) / sinOmega;
-            k1 = std::sin(t * omega) / sinOmega;
-        } else {
-            k0 = 1.0f - t;
-            k1 = t;
-        }
+    if (memo.method == 0) {
+        k0 = std::sin((1.0f - t) * memo.omega) / memo.sinOmega;
+        k1 = std::sin(t * memo.omega) / memo.sinOmega;
+    } else if (memo.method == 1) {
+        k0 = 1.0f - t;
+        k1 = t;
     } else {
         k0 = std::sin((1.0f - t) * kPi * 0.5f);
         k1 = std::sin(t * kPi * 0.5f);

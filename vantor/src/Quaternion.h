@@ -19,6 +19,20 @@ Quat QuatExp(const Quat& v);
 Quat QuatLnDiff(const Quat& a, const Quat& b);
 // Spherical interpolation from a to b; b is never flipped to the shorter arc.
 Quat QuatSlerp(const Quat& a, const Quat& b, float t);
+
+// The angle part of a slerp, which depends only on the two ends' dot product.
+// A track playing forwards interpolates between the same two keys for many
+// frames, so it keeps one of these per key pair and skips the acos and sin.
+struct SlerpAngle {
+    float cosine = 2.0f; // the dot product these weights belong to; 2 matches none
+    float omega = 0.0f;
+    float sinOmega = 1.0f;
+    int method = 0; // 0 spherical, 1 linear (tiny angle), 2 opposite ends
+};
+
+// QuatSlerp with the angle taken from, or computed into, the memo: the same
+// result as QuatSlerp for the same inputs.
+Quat QuatSlerp(const Quat& a, const Quat& b, float t, SlerpAngle& memo);
 float QuatDot(const Quat& a, const Quat& b);
 // Rotation matrix of a unit quaternion (row vectors, left-handed).
 Matrix4 QuatToMatrix(const Quat& q);
