@@ -22,6 +22,7 @@
 #include "Input.h"
 #include "Jukebox.h"
 #include "Music.h"
+#include "RealDevice.h"
 #include "Timer.h"
 #include "reride/Bitmap.h"
 #include "reride/Package.h"
@@ -47,51 +48,9 @@ std::string PackagePath()
     return dir + "/res.pak";
 }
 
-// The real plug-in's device on a window, made once: opening a second GL
-// context per configuration would measure driver start-up, not frames.
-struct RealDevice {
-    reride::WindowBase window;
-    reride::Plugin* plugin = nullptr;
-    Device3D* device = nullptr;
-
-    bool Open()
-    {
-        window.Open(640, 480, "bench", reride::kWindowNormal);
-        plugin = new reride::Plugin("voDuzOR7", false);
-        CreateDevice3DFn create = nullptr;
-        if (!plugin->GetAddress(create, "CreateDevice3D"))
-            return false;
-        DeviceMode mode{};
-        mode.colorBits = 32;
-        mode.depthBits = 24;
-        mode.width = 640;
-        mode.height = 480;
-        device = create(kDevice3DVersion, kDeviceHardware, window.GetHandle()->window, &mode);
-        if (!device)
-            return false;
-        SDL_GL_SetSwapInterval(0); // vertical sync would cap the rate at the display's
-        return true;
-    }
-
-    // Reading a pixel back waits for the drawing queued so far.
-    void Finish()
-    {
-        reride::Bitmap pixel(1, 1, reride::PixelFormat::RGB888());
-        device->CopyToBitmap(1, &pixel, 0, 0);
-    }
-};
-
-RealDevice* TheRealDevice()
+qmbench::RealDevice* TheRealDevice()
 {
-    static RealDevice* real = [] {
-        RealDevice* r = new RealDevice();
-        if (!r->Open()) {
-            std::fprintf(stderr, "bench_jukebox: no device (is voDuzOR7.so beside the program?)\n");
-            std::exit(1);
-        }
-        return r;
-    }();
-    return real;
+    return qmbench::TheRealDevice("bench_jukebox");
 }
 
 // Everything the player's globals point at, and an engine brought to Running.
@@ -203,7 +162,7 @@ void BM_RunningFrameRealDevice(benchmark::State& state)
 {
     const bool effects = state.range(0) != 0;
     Rig& rig = RigFor(true, effects);
-    RealDevice* real = TheRealDevice();
+    qmbench::RealDevice* real = TheRealDevice();
     real->Finish();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)

@@ -24,6 +24,7 @@
 #include "BackgroundCleaner.h"
 #include "Device3D.h"
 #include "ImageObject.h"
+#include "RealDevice.h"
 #include "TextObject.h"
 #include "reride/Bitmap.h"
 #include "reride/Plugin.h"
@@ -205,54 +206,15 @@ void BM_Text200Recording(benchmark::State& state)
 BENCHMARK(BM_Text200Recording)->Unit(benchmark::kMicrosecond);
 
 // The real plug-in's device on a window, made once.
-struct RealDevice {
-    reride::WindowBase window;
-    reride::Plugin* plugin = nullptr;
-    Device3D* device = nullptr;
-
-    bool Open()
-    {
-        window.Open(640, 480, "bench", reride::kWindowNormal);
-        plugin = new reride::Plugin("voDuzOR7", false);
-        CreateDevice3DFn create = nullptr;
-        if (!plugin->GetAddress(create, "CreateDevice3D"))
-            return false;
-        DeviceMode mode{};
-        mode.colorBits = 32;
-        mode.depthBits = 24;
-        mode.width = 640;
-        mode.height = 480;
-        device = create(kDevice3DVersion, kDeviceHardware, window.GetHandle()->window, &mode);
-        if (!device)
-            return false;
-        SDL_GL_SetSwapInterval(0);
-        return true;
-    }
-
-    void Finish()
-    {
-        reride::Bitmap pixel(1, 1, reride::PixelFormat::RGB888());
-        device->CopyToBitmap(1, &pixel, 0, 0);
-    }
-};
-
-RealDevice* Real()
+qmbench::RealDevice* Real()
 {
-    static RealDevice* real = [] {
-        auto* r = new RealDevice();
-        if (!r->Open()) {
-            std::fprintf(stderr, "bench_plenor: no device (is voDuzOR7.so beside the program?)\n");
-            std::exit(1);
-        }
-        return r;
-    }();
-    return real;
+    return qmbench::TheRealDevice("bench_plenor");
 }
 
 template <class Fn>
 double TimeFrames(benchmark::State& state, Fn frame)
 {
-    RealDevice* r = Real();
+    qmbench::RealDevice* r = Real();
     frame();
     r->Finish();
     const auto start = std::chrono::steady_clock::now();

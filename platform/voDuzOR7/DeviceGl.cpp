@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <string>
 
 #include "Codes.h"
@@ -73,6 +74,8 @@ DeviceGl::~DeviceGl()
         gl_.ForgetTexture(white_);
         glDeleteTextures(1, &white_);
     }
+    if (pixelQuery_)
+        glDeleteQueries(1, &pixelQuery_);
     target_.Destroy(gl_);
 }
 
@@ -164,6 +167,36 @@ void DeviceGl::Clear(uint32_t mask)
     gl_.DepthMask(true);
     glClear(bits);
     scene_.Invalidate(SceneState::kSwitches);
+    if (pixelCounter_ && (bits & GL_COLOR_BUFFER_BIT)) {
+        const int width = std::min(viewport_.x + viewport_.width, kFrameWidth) - std::max(viewport_.x, 0);
+        const int height = std::min(viewport_.y + viewport_.height, kFrameHeight) - std::max(viewport_.y, 0);
+        if (width > 0 && height > 0)
+            *pixelCounter_ += static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+    }
+}
+
+void DeviceGl::CountPixels(uint64_t* counter)
+{
+    Use();
+    if (counter && pixelQuery_ == 0)
+        glGenQueries(1, &pixelQuery_);
+    pixelCounter_ = counter;
+}
+
+DeviceGl::PixelCount::PixelCount(DeviceGl& device) : device_(device)
+{
+    if (device_.pixelCounter_)
+        glBeginQuery(GL_SAMPLES_PASSED, device_.pixelQuery_);
+}
+
+DeviceGl::PixelCount::~PixelCount()
+{
+    if (!device_.pixelCounter_)
+        return;
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint samples = 0;
+    glGetQueryObjectuiv(device_.pixelQuery_, GL_QUERY_RESULT, &samples);
+    *device_.pixelCounter_ += samples;
 }
 
 void DeviceGl::BeginScene()
@@ -276,6 +309,7 @@ void DeviceGl::DrawImage(int mode, DeviceImage* image, int x, int y)
     const GLuint texture = ours->Prepare(gl_);
     if (texture == 0)
         return;
+    const PixelCount counted(*this);
     imageDrawer_.Draw(gl_, texture, ours->KeyOn(), x, y, ours->GetWidth(), ours->GetHeight(), imageMatrices_,
                       units_);
     imageMatrices_ = true;
@@ -399,6 +433,7 @@ void DeviceGl::DrawPrimitive(int type, uint32_t format, uint32_t count, const vo
     Use();
     PrepareDraw(format);
     BindVertexArrays(gl_, 0, reinterpret_cast<uintptr_t>(vertices), format, plan_.UvUnits(), units_);
+    const PixelCount counted(*this);
     glDrawArrays(mode, 0, static_cast<GLsizei>(count));
     GlCheck("DrawPrimitive");
 }
@@ -413,6 +448,7 @@ void DeviceGl::DrawIndexed(GLenum mode, uint32_t count, GLuint elementBuffer, co
     PrepareDraw(format);
     BindVertexArrays(gl_, vertices, 0, format, plan_.UvUnits(), units_);
     gl_.BindElementBuffer(elementBuffer);
+    const PixelCount counted(*this);
     glDrawRangeElements(mode, low, high, static_cast<GLsizei>(count), GL_UNSIGNED_SHORT, indices);
     GlCheck("indexed draw");
 }

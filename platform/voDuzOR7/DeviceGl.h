@@ -83,6 +83,7 @@ public:
     // Test support: the next Present also copies the window's back buffer
     // (after scaling, before the swap) into the bitmap.
     void CaptureNextPresent(reride::Bitmap* into) { capture_ = into; }
+    void CountPixels(uint64_t* counter);
 
 private:
     explicit DeviceGl(std::unique_ptr<GlContext> context);
@@ -128,6 +129,21 @@ private:
     VertexBufferGl* vertexBuffer_ = nullptr;
     reride::Bitmap readback_;
     reride::Bitmap* capture_ = nullptr;
+    // Benchmarks only: pixels written are added here while it is set.
+    uint64_t* pixelCounter_ = nullptr;
+    GLuint pixelQuery_ = 0;
+
+    // Counts the pixels one draw writes, while counting is on.
+    class PixelCount {
+    public:
+        explicit PixelCount(DeviceGl& device);
+        ~PixelCount();
+        PixelCount(const PixelCount&) = delete;
+        PixelCount& operator=(const PixelCount&) = delete;
+
+    private:
+        DeviceGl& device_;
+    };
 };
 
 } // namespace vodu

@@ -1,4 +1,4 @@
-// The plug-in's exports: the device, and one test hook.
+// The plug-in's exports: the device, and the test hooks.
 #include "DeviceGl.h"
 #include "TestHooks.h"
 
@@ -20,5 +20,14 @@ extern "C" bool voDuzOR7CaptureNextPresent(Device3D* device, reride::Bitmap* int
     if (!ours)
         return false;
     ours->CaptureNextPresent(into);
+    return true;
+}
+
+extern "C" bool voDuzOR7CountPixels(Device3D* device, uint64_t* counter)
+{
+    vodu::DeviceGl* ours = dynamic_cast<vodu::DeviceGl*>(device);
+    if (!ours)
+        return false;
+    ours->CountPixels(counter);
     return true;
 }
