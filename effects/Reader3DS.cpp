@@ -30,12 +30,31 @@ uint32_t PackColour(uint8_t r, uint8_t g, uint8_t b)
 
 } // namespace
 
+Reader3DS::Reader3DS(Scene3DS* scene, const uint8_t* data, uint32_t size)
+    : scene_(scene)
+    , data_(data)
+    , size_(data ? size : 0)
+{
+    ReadFile();
+}
+
 Reader3DS::Reader3DS(Scene3DS* scene, reride::Stream* stream)
     : scene_(scene)
-    , stream_(stream)
 {
-    stream_->Seek(0, reride::kSeekSet);
-    limit_ = stream_->GetSize();
+    stream->Seek(0, reride::kSeekSet);
+    copy_.resize(stream->GetSize());
+    // A stream shorter than it claims is read as far as it goes.
+    const uint32_t got = copy_.empty() ? 0 : stream->Read(copy_.data(), static_cast<uint32_t>(copy_.size()));
+    copy_.resize(got);
+    data_ = copy_.data();
+    size_ = got;
+    ReadFile();
+}
+
+void Reader3DS::ReadFile()
+{
+    offset_ = 0;
+    limit_ = size_;
     counter_ = 0;
     currentNode_ = -1;
     ReadChunk();
@@ -44,7 +63,7 @@ Reader3DS::Reader3DS(Scene3DS* scene, reride::Stream* stream)
 void Reader3DS::ReadChunk()
 {
     const uint32_t parentEnd = limit_;
-    const uint32_t start = stream_->GetOffset();
+    const uint32_t start = offset_;
     shortRead_ = false;
     const uint16_t id = ReadU16();
     const uint32_t length = ReadU32();
@@ -52,7 +71,7 @@ void Reader3DS::ReadChunk()
         // Without a length the next sibling cannot be found; the rest of the
         // parent is given up rather than guessed at.
         shortRead_ = false;
-        stream_->Seek(parentEnd, reride::kSeekSet);
+        offset_ = parentEnd;
         return;
     }
     const uint64_t claimed = uint64_t(start) + length;
@@ -61,35 +80,34 @@ void Reader3DS::ReadChunk()
     if (depth_ < kMaxDepth) {
         ++depth_;
         Handle(id, Remaining());
-        while (stream_->GetOffset() < end)
+        while (offset_ < end)
             ReadChunk();
         --depth_;
     }
-    stream_->Seek(end, reride::kSeekSet);
+    offset_ = end;
     limit_ = parentEnd;
     shortRead_ = false;
 }
 
 void Reader3DS::ReadChildren()
 {
-    while (stream_->GetOffset() < limit_)
+    while (offset_ < limit_)
         ReadChunk();
 }
 
 void Reader3DS::Skip()
 {
-    stream_->Seek(limit_, reride::kSeekSet);
+    offset_ = limit_;
 }
 
 void Reader3DS::SkipBytes(uint64_t count)
 {
-    stream_->Seek(std::min<uint64_t>(count, Remaining()), reride::kSeekCurrent);
+    offset_ += static_cast<uint32_t>(std::min<uint64_t>(count, Remaining()));
 }
 
 uint32_t Reader3DS::Remaining() const
 {
-    const uint32_t offset = stream_->GetOffset();
-    return offset < limit_ ? limit_ - offset : 0;
+    return offset_ < limit_ ? limit_ - offset_ : 0;
 }
 
 void Reader3DS::Handle(uint16_t id, uint32_t n)
@@ -113,7 +131,7 @@ void Reader3DS::Handle(uint16_t id, uint32_t n)
     case 0x4100:
         mesh_ = Object3DS();
         ReadChildren();
-        scene_->CompleteMesh(mesh_, name_, counter_);
+        scene_->CompleteMesh(std::move(mesh_), name_, counter_);
         break;
     case 0x4110: ReadVertices(); break;
     case 0x4111: SkipBytes(uint64_t(ReadU16()) * 2); break;
@@ -241,13 +259,12 @@ void Reader3DS::Handle(uint16_t id, uint32_t n)
 
 bool Reader3DS::ReadBytes(void* buffer, uint32_t count)
 {
-    const uint32_t wanted = std::min(count, Remaining());
-    const uint32_t got = wanted > 0 ? stream_->Read(buffer, wanted) : 0;
+    const uint32_t got = std::min(count, Remaining());
+    if (got > 0)
+        std::memcpy(buffer, data_ + offset_, got);
+    offset_ += got;
     if (got < count) {
         std::memset(static_cast<uint8_t*>(buffer) + got, 0, count - got);
-        // A stream shorter than it claimed leaves nothing more to read here.
-        if (got < wanted)
-            Skip();
         shortRead_ = true;
         return false;
     }
@@ -357,22 +374,37 @@ void Reader3DS::ReadColourBytes()
 void Reader3DS::ReadVertices()
 {
     const uint32_t count = std::min<uint32_t>(ReadU16(), Remaining() / 12);
+    // The records lie inside the chunk: decoded straight from the data.
+    const uint8_t* p = data_ + offset_;
     mesh_.vertices.assign(count, Vertex3DS());
-    for (Vertex3DS& vertex : mesh_.vertices)
-        ReadVector(vertex.position);
+    for (Vertex3DS& vertex : mesh_.vertices) {
+        float xyz[3];
+        for (float& f : xyz) {
+            const uint32_t bits = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+            std::memcpy(&f, &bits, sizeof f);
+            p += 4;
+        }
+        vertex.position[0] = -xyz[0];
+        vertex.position[1] = xyz[2];
+        vertex.position[2] = -xyz[1];
+    }
+    offset_ += count * 12;
 }
 
 void Reader3DS::ReadFaces()
 {
     const uint32_t count = std::min<uint32_t>(ReadU16(), Remaining() / 8);
+    const uint8_t* p = data_ + offset_;
     mesh_.faces.assign(count, Face3DS());
     for (Face3DS& face : mesh_.faces) {
         // The file winds the other way round from the player.
-        face.c = ReadU16();
-        face.b = ReadU16();
-        face.a = ReadU16();
-        face.flags = ReadU16();
+        face.c = static_cast<uint16_t>(p[0] | p[1] << 8);
+        face.b = static_cast<uint16_t>(p[2] | p[3] << 8);
+        face.a = static_cast<uint16_t>(p[4] | p[5] << 8);
+        face.flags = static_cast<uint16_t>(p[6] | p[7] << 8);
+        p += 8;
     }
+    offset_ += count * 8;
 }
 
 void Reader3DS::ReadFaceMaterials()

@@ -1,17 +1,21 @@
-// Reads a 3D Studio (.3DS) chunk tree from a stream into a Scene3DS. The file
-// is trusted for nothing: every read is held inside the chunk being read and
-// inside the stream, so a damaged or hostile file yields a partial scene,
-// never a crash, a hang or a read outside the data.
+// Reads a 3D Studio (.3DS) chunk tree from the file's bytes into a Scene3DS.
+// The file is trusted for nothing: every read is held inside the chunk being
+// read and inside the data, so a damaged or hostile file yields a partial
+// scene, never a crash, a hang or a read outside the data.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Scene3DS.h"
 #include "reride/Stream.h"
 
 class Reader3DS {
 public:
-    // Reads the stream's first top-level chunk into the scene.
+    // Reads the first top-level chunk of the data into the scene. The data
+    // is only read while the constructor runs.
+    Reader3DS(Scene3DS* scene, const uint8_t* data, uint32_t size);
+    // The same for the whole stream, read from its start.
     Reader3DS(Scene3DS* scene, reride::Stream* stream);
 
     Reader3DS(const Reader3DS&) = delete;
@@ -66,9 +70,15 @@ private:
     uint32_t CurrentColour() const;
     Node3DS* CurrentNode();
 
+    void ReadFile();
+
     Scene3DS* scene_;
-    reride::Stream* stream_;
-    // The end of the chunk being read; no read goes past it.
+    std::vector<uint8_t> copy_; // a stream's bytes, when read from a stream
+    const uint8_t* data_ = nullptr;
+    uint32_t size_ = 0;
+    uint32_t offset_ = 0;
+    // The end of the chunk being read, never beyond the data; no read goes
+    // past it.
     uint32_t limit_ = 0;
     int depth_ = 0;
     // Set when a read ran into the chunk's end, so a list stops rather than

@@ -1,9 +1,11 @@
 #include "Scene3DS.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "Reader3DS.h"
+#include "reride/Exception.h"
 #include "reride/FileStream.h"
 
 namespace {
@@ -63,14 +65,12 @@ bool Invert(const float* m, float* out)
 
 Scene3DS::Scene3DS(const char* fileName)
 {
-    reride::Stream* stream = new reride::FileStream(fileName, reride::kFileRead);
-    try {
-        Reader3DS reader(this, stream);
-    } catch (...) {
-        stream->Release();
-        throw;
-    }
-    stream->Release();
+    // The whole file at once (a package member is inflated once), then read
+    // from memory.
+    const std::vector<uint8_t> bytes = reride::ReadWholeFile(fileName);
+    if (bytes.size() > UINT32_MAX)
+        throw reride::Exception("Scene3DS", "too large", fileName);
+    Reader3DS reader(this, bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 
 int32_t Scene3DS::FindMaterial(const char* name) const
@@ -81,13 +81,13 @@ int32_t Scene3DS::FindMaterial(const char* name) const
     return 0;
 }
 
-void Scene3DS::CompleteMesh(const Object3DS& mesh, const char* name, uint16_t counter)
+void Scene3DS::CompleteMesh(Object3DS&& mesh, const char* name, uint16_t counter)
 {
     Object3DS object;
     object.name = name;
     object.index = static_cast<int16_t>(counter);
     std::memcpy(object.matrix, mesh.matrix, sizeof object.matrix);
-    object.vertices = mesh.vertices;
+    object.vertices = std::move(mesh.vertices);
 
     float a[16];
     if (!Invert(mesh.matrix, a))
@@ -105,10 +105,12 @@ void Scene3DS::CompleteMesh(const Object3DS& mesh, const char* name, uint16_t co
     // A face naming a vertex that is not there cannot be drawn or lit; keeping
     // it would hand the renderer an index outside the vertex buffer.
     const size_t count = object.vertices.size();
-    object.faces.reserve(mesh.faces.size());
-    for (const Face3DS& face : mesh.faces)
-        if (face.a < count && face.b < count && face.c < count)
-            object.faces.push_back(face);
+    object.faces = std::move(mesh.faces);
+    object.faces.erase(std::remove_if(object.faces.begin(), object.faces.end(),
+                                      [count](const Face3DS& face) {
+                                          return face.a >= count || face.b >= count || face.c >= count;
+                                      }),
+                       object.faces.end());
 
     for (const Face3DS& face : object.faces) {
         const float* pa = object.vertices[face.a].position;

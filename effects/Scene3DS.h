@@ -176,8 +176,9 @@ public:
     int32_t FindMaterial(const char* name) const;
     // Turns a mesh as read (vertices in world space, the mesh's matrix) into an
     // object: vertices brought back through the matrix's inverse, smooth
-    // vertex normals, faces naming missing vertices dropped.
-    void CompleteMesh(const Object3DS& mesh, const char* name, uint16_t counter);
+    // vertex normals, faces naming missing vertices dropped. The mesh's
+    // vertices and faces are taken over, not copied.
+    void CompleteMesh(Object3DS&& mesh, const char* name, uint16_t counter);
 
     std::vector<Material3DS> materials;
     std::vector<Object3DS> objects;

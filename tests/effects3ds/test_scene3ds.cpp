@@ -2,6 +2,8 @@
 // (the mesh matrix's inverse, smooth normals, faces that cannot be drawn).
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <cmath>
 #include <string>
 
@@ -120,7 +122,7 @@ TEST(Scene3DS, NormalsAreAreaWeightedSumsOfTheFacesAround)
     mesh.faces = {face(0, 1, 2), face(0, 2, 4), face(5, 3, 6)};
 
     qmtest::ScenePtr scene(new Scene3DS());
-    scene->CompleteMesh(mesh, "normals", 4);
+    scene->CompleteMesh(std::move(mesh), "normals", 4);
     ASSERT_EQ(scene->objects.size(), 1u);
     const Object3DS& object = scene->objects[0];
     EXPECT_STREQ(object.name, "normals");

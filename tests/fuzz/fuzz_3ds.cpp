@@ -7,15 +7,13 @@
 
 #include "Reader3DS.h"
 #include "Scene3DS.h"
-#include "reride/MemoryStream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 24))
         return 0;
-    auto* stream = new reride::MemoryStream(data, static_cast<uint32_t>(size));
     auto* scene = new Scene3DS();
-    Reader3DS reader(scene, stream);
+    Reader3DS reader(scene, data, static_cast<uint32_t>(size));
 
     for (const Object3DS& object : scene->objects) {
         if (object.vertices.size() * 12 > size || object.faces.size() * 8 > size)
@@ -35,6 +33,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
     }
     scene->Release();
-    stream->Release();
     return 0;
 }
