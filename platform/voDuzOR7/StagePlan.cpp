@@ -36,9 +36,11 @@ StagePlan MakeStagePlan(const ShaderGl* shader, TextureGl* const textures[], con
         if (codes.colorOp == 0)
             break;
         UnitPlan& unit = plan.unit[s];
-        unit.texture = shader ? Owned(codes.texture, owner) : nullptr;
-        if (!unit.texture)
-            unit.texture = textures[s];
+        // A shader's stage draws with its own texture or none; the device's
+        // stage textures serve drawing without a shader. Falling back to them
+        // would paint whatever was set last (a font's atlas) on an untextured
+        // shader.
+        unit.texture = shader ? Owned(codes.texture, owner) : textures[s];
         unit.sampler = shader ? SamplerFor(codes) : kDefaultSampler;
         unit.env = CombineFor(codes.colorOp, codes.colorArg1, codes.colorArg2, codes.alphaOp, codes.alphaArg1,
                               codes.alphaArg2, s == 0);

@@ -51,20 +51,50 @@ TEST_F(LifetimeTest, ObjectsOutliveTheirDevice)
 
 TEST_F(LifetimeTest, ObjectsReleasedWhileSetOnTheDevice)
 {
+    // A stage texture set on the device, drawn without a shader.
     reride::Bitmap* picture = Solid(4, 4, 0xFF00FF00);
     Texture* texture = device_->CreateTexture(picture, 0);
-    picture->Release();
-    TextureShader* shader = device_->CreateTextureShader();
     device_->SetTexture(0, texture);
-    device_->SetTextureShader(shader);
     texture->Release();
-    shader->Release();
     PixelSpace();
     TexturedQuad(0, 0, 8, 8, 0xFFFFFFFF);
     Grab();
-    EXPECT_EQ(0xFF00FF00u, Pixel(4, 4)) << "the device kept its references";
+    EXPECT_EQ(0xFF00FF00u, Pixel(4, 4)) << "the device kept its reference to the texture";
+    device_->SetTexture(0, nullptr);
+
+    // A shader set on the device, holding its own texture.
+    Texture* shaderTexture = device_->CreateTexture(picture, 0);
+    picture->Release();
+    TextureShader* shader = device_->CreateTextureShader();
+    shader->SetTexture(0, shaderTexture);
+    device_->SetTextureShader(shader);
+    shaderTexture->Release();
+    shader->Release();
+    TexturedQuad(0, 0, 8, 8, 0xFFFFFFFF);
+    Grab();
+    EXPECT_EQ(0xFF00FF00u, Pixel(4, 4)) << "the device kept its reference to the shader";
+    device_->SetTextureShader(nullptr);
+}
+
+TEST_F(LifetimeTest, AShaderStageWithoutATextureIgnoresTheDevicesTexture)
+{
+    // A font's atlas left on the device must not show through a shader that
+    // draws untextured.
+    reride::Bitmap* picture = Solid(4, 4, 0xFF00FF00);
+    Texture* texture = device_->CreateTexture(picture, 0);
+    picture->Release();
+    device_->SetTexture(0, texture);
+    TextureShader* shader = device_->CreateTextureShader();
+    shader->SetTexture(0, nullptr);
+    device_->SetTextureShader(shader);
+    PixelSpace();
+    TexturedQuad(0, 0, 8, 8, 0xFF808080);
+    Grab();
+    EXPECT_EQ(0xFF808080u, Pixel(4, 4));
     device_->SetTextureShader(nullptr);
     device_->SetTexture(0, nullptr);
+    shader->Release();
+    texture->Release();
 }
 
 TEST_F(LifetimeTest, TwoDevicesKeepToTheirOwnObjects)
