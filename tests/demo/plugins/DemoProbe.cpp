@@ -1,0 +1,62 @@
+// A scene-object plug-in for the demo library's tests. Its objects draw
+// nothing; they write what happens to them to the log (their updates with the
+// time, their release and deletion with the device's reference count), and
+// the library notes its own unloading there too, so a test can read the order
+// of events across the library boundary.
+//
+// Types: 0 "probe"; 1 "hum", a probe under the built-in type's name.
+#include <new>
+
+#include "ObjectTable.h"
+#include "SceneObject.h"
+#include "reride/Debug.h"
+
+namespace {
+
+class Probe : public vantor::SceneObject {
+public:
+    Probe(Device3D* device, const reride::TiXmlNode* element, const char* type)
+        : SceneObject(device, element), type_(type)
+    {
+    }
+    ~Probe() override { reride::dprintf("probe %s deleted, device refs %d", GetName(), Refs()); }
+
+    const char* GetType() const override { return type_; }
+    int GetTrackCount() const override { return 0; }
+    vantor::AnimationTrack* GetTrack(int) override { return nullptr; }
+    void Update(uint32_t time) override { reride::dprintf("probe %s update %u", GetName(), time); }
+    void Initialize(const reride::TiXmlNode*) override { reride::dprintf("probe %s initialized", GetName()); }
+    void Render() override {}
+    void Release() override { reride::dprintf("probe %s released, device refs %d", GetName(), Refs()); }
+
+private:
+    int Refs() const { return device ? device->GetRefCount() : 0; }
+
+    const char* type_;
+};
+
+vantor::SceneObject* Create(uint32_t typeIndex, const reride::TiXmlElement* element, Device3D* device)
+{
+    switch (typeIndex) {
+    case 0:
+        return new (std::nothrow) Probe(device, element, "probe");
+    case 1:
+        return new (std::nothrow) Probe(device, element, "hum");
+    default:
+        return nullptr;
+    }
+}
+
+const reride::String kNames[] = {"probe", "hum"};
+const vantor::ObjectTable kTable{vantor::kDemoLibraryVersion, 2, kNames, Create};
+
+struct UnloadNote {
+    ~UnloadNote() { reride::dprintf("probe library unloaded"); }
+} unloadNote;
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) const vantor::ObjectTable* GetSceneObjectsInfo(uint32_t version)
+{
+    return version == vantor::kDemoLibraryVersion ? &kTable : nullptr;
+}

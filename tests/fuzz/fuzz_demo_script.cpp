@@ -1,0 +1,63 @@
+// Fuzz target: a demo script as the demo player loads it, with the built-in
+// "hum" type registered and the recording device, then stepped at a few demo
+// times and saved back. Loading may fail (with its log line) or throw the
+// core library's exception for a file it names; it must never crash, hang or
+// allocate without bound.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "BuiltinObjects.h"
+#include "DemoBase.h"
+#include "MusicPlayer.h"
+#include "reride/Exception.h"
+#include "reride/FileStream.h"
+#include "reride/Xml.h"
+#include "support/RecordingDevice.h"
+
+namespace {
+
+class SilentMusicPlayer : public vantor::MusicPlayer {
+public:
+    bool Init(bool) override { return true; }
+    bool Load(const reride::String&, bool) override { return true; }
+    bool Play() override { return true; }
+    void Stop() override {}
+};
+
+void PlayScript(const reride::TiXmlElement* root, Device3D* device)
+{
+    SilentMusicPlayer music;
+    vantor::DemoBase demo;
+    RegisterBuiltinObjects(demo.GetRegistry());
+    demo.SetDevice(device);
+    demo.SetMusicPlayer(&music);
+    if (!demo.Load(root))
+        return;
+    for (uint32_t time : {0u, 500u, 1000u, demo.GetEndFrame()})
+        demo.Render(time + static_cast<uint32_t>(demo.GetOffset()));
+    reride::TiXmlElement saved("DEMO");
+    demo.Save(&saved);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::string text(reinterpret_cast<const char*>(data), size);
+    reride::TiXmlDocument document;
+    document.Parse(text.c_str());
+    const reride::TiXmlElement* root = document.Error() ? nullptr : document.FirstChildElement("DEMO");
+    if (!root)
+        return 0;
+    qmtest::RecordingDevice* device = new qmtest::RecordingDevice();
+    try {
+        PlayScript(root, device);
+    } catch (const reride::Exception&) {
+        // A texture the script names that cannot be read: the player's
+        // error dialog would show it.
+    }
+    device->Release();
+    reride::FileStream::SetBasePath(""); // PATH changes it for the process
+    return 0;
+}

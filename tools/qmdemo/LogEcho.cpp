@@ -1,0 +1,25 @@
+#include "LogEcho.h"
+
+namespace qmdemo {
+
+LogEcho::LogEcho(const std::string& path) : file_(std::fopen(path.c_str(), "rb")) {}
+
+LogEcho::~LogEcho()
+{
+    if (file_)
+        std::fclose(file_);
+}
+
+void LogEcho::Flush()
+{
+    if (!file_)
+        return;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file_)) > 0)
+        std::fwrite(buffer, 1, n, stderr);
+    std::clearerr(file_); // at the end for now; the log may grow
+    std::fflush(stderr);
+}
+
+} // namespace qmdemo

@@ -1,0 +1,165 @@
+#include "MusicPlayerBass.h"
+
+#include "SoundConfigDialogs.h"
+#include "bass/bass.h"
+#include "reride/Exception.h"
+#include "reride/FileStream.h"
+#include "reride/Package.h"
+#include "reride/Plugin.h"
+
+namespace vantor {
+
+namespace {
+
+constexpr uint32_t kDefaultRate = 44100;
+constexpr uint32_t kInitFlags = 16;
+constexpr uint32_t kStreamFlags = 0x20000; // decoded whole when created
+constexpr uint32_t kModuleFlags = 256;     // volume ramping
+
+// The sound library and the calls the players make, opened once per process.
+struct BassLibrary {
+    reride::Plugin* plugin = nullptr; // never released
+    decltype(&BASS_Free) Free = nullptr;
+    decltype(&BASS_GetDeviceDescription) GetDeviceDescription = nullptr;
+    decltype(&BASS_Init) Init = nullptr;
+    decltype(&BASS_MusicLoad) MusicLoad = nullptr;
+    decltype(&BASS_MusicPlay) MusicPlay = nullptr;
+    decltype(&BASS_Start) Start = nullptr;
+    decltype(&BASS_Stop) Stop = nullptr;
+    decltype(&BASS_StreamCreateFile) StreamCreateFile = nullptr;
+    decltype(&BASS_StreamPlay) StreamPlay = nullptr;
+
+    BassLibrary()
+    {
+        plugin = new reride::Plugin("bass.dll", true);
+        plugin->GetAddress(Free, "BASS_Free");
+        plugin->GetAddress(GetDeviceDescription, "BASS_GetDeviceDescription");
+        plugin->GetAddress(Init, "BASS_Init");
+        plugin->GetAddress(MusicLoad, "BASS_MusicLoad");
+        plugin->GetAddress(MusicPlay, "BASS_MusicPlay");
+        plugin->GetAddress(Start, "BASS_Start");
+        plugin->GetAddress(Stop, "BASS_Stop");
+        plugin->GetAddress(StreamCreateFile, "BASS_StreamCreateFile");
+        plugin->GetAddress(StreamPlay, "BASS_StreamPlay");
+    }
+
+    // Every call the players make is there.
+    bool Complete() const
+    {
+        return Free && GetDeviceDescription && Init && MusicLoad && MusicPlay && Start && Stop && StreamCreateFile &&
+               StreamPlay;
+    }
+};
+
+BassLibrary& Bass()
+{
+    static BassLibrary library;
+    return library;
+}
+
+// The user's choice of output device and rate in the BASS dialog; false
+// when cancelled or when no dialog can be shown.
+bool ShowConfigDialog(uint32_t& rate, int& device)
+{
+    QmBassDialogCalls calls{Bass().GetDeviceDescription};
+    int chosenRate = static_cast<int>(rate);
+    if (!ShowBassConfigDialog(chosenRate, device, calls))
+        return false;
+    rate = static_cast<uint32_t>(chosenRate);
+    return true;
+}
+
+// The whole named file, or null when it cannot be read.
+reride::MemoryStream* ReadWhole(const char* name)
+{
+    try {
+        return new reride::MemoryStream(name);
+    } catch (const reride::Exception&) {
+        return nullptr;
+    }
+}
+
+} // namespace
+
+MusicPlayer_BASS::MusicPlayer_BASS()
+{
+    // A library missing any call would fail later in the middle of a demo;
+    // it is refused here instead, like one without BASS_Init.
+    if (!Bass().Complete())
+        throw reride::Exception("MusicPlayer_BASS constructor", "Could not load BASS.DLL", "MusicPlayer");
+}
+
+MusicPlayer_BASS::~MusicPlayer_BASS()
+{
+    Bass().Stop();
+    Bass().Free();
+    reride::SafeRelease(memory_);
+}
+
+bool MusicPlayer_BASS::Init(bool showDialog)
+{
+    uint32_t rate = kDefaultRate;
+    int device = BASS_DEVICE_DEFAULT;
+    if (showDialog) {
+        device = 0;
+        if (!ShowConfigDialog(rate, device)) {
+            rate = kDefaultRate;
+            device = BASS_DEVICE_DEFAULT;
+        }
+    }
+    if (!Bass().Init(device, rate, kInitFlags, nullptr))
+        Bass().Init(BASS_DEVICE_NOSOUND, kDefaultRate, kInitFlags, nullptr);
+    return Bass().Start() != 0;
+}
+
+bool MusicPlayer_BASS::Load(const reride::String& name, bool fromPackage)
+{
+    if (IsStreamFile(name.c_str()))
+        return LoadStream(name, fromPackage);
+    return LoadModule(name);
+}
+
+bool MusicPlayer_BASS::LoadStream(const reride::String& name, bool fromPackage)
+{
+    isModule_ = false;
+    // The sound library reads plain files only, so a package member is
+    // handed over as bytes even when asked for by name.
+    if (fromPackage || reride::Package::IsPackageName(name.c_str())) {
+        reride::MemoryStream* data = ReadWhole(name.c_str());
+        if (!data)
+            return false;
+        reride::SafeRelease(memory_);
+        memory_ = data;
+        // The library needs the data's length; it cannot find the end itself.
+        stream_ = Bass().StreamCreateFile(true, memory_->GetData(), 0, memory_->GetSize(), kStreamFlags);
+    } else {
+        const std::string path = reride::FileStream::ResolveName(name.c_str());
+        stream_ = Bass().StreamCreateFile(false, path.c_str(), 0, 0, kStreamFlags);
+    }
+    return stream_ != 0;
+}
+
+bool MusicPlayer_BASS::LoadModule(const reride::String& name)
+{
+    isModule_ = true;
+    reride::MemoryStream* data = ReadWhole(name.c_str());
+    if (!data)
+        return false;
+    module_ = Bass().MusicLoad(true, data->GetData(), 0, data->GetSize(), kModuleFlags);
+    data->Release(); // the library keeps its own copy
+    return module_ != 0;
+}
+
+bool MusicPlayer_BASS::Play()
+{
+    if (isModule_)
+        return Bass().MusicPlay(module_) != 0;
+    return Bass().StreamPlay(stream_, false, 0) != 0;
+}
+
+void MusicPlayer_BASS::Stop()
+{
+    Bass().Stop();
+}
+
+} // namespace vantor
