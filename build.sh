@@ -25,7 +25,7 @@ packages=(
   libgtk-3-dev libfreetype-dev fonts-dejavu-core libopenmpt-dev libsndfile1-dev
   libgl-dev libegl-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0
   libgtest-dev libgmock-dev libbenchmark-dev libassimp-dev clang libclang-rt-14-dev
-  xvfb xauth xdotool x11-apps imagemagick unzip
+  xvfb xauth xdotool x11-apps imagemagick unzip libx11-dev
 )
 
 install_missing() {
@@ -159,7 +159,7 @@ case "${1:-}" in
     fuzz "${2:-600}"
     ;;
   *)
-    sed -n '2,16p' "$0"
+    sed -n '2,15p' "$0"
     exit 2
     ;;
 esac

@@ -71,8 +71,11 @@ void ModuleChannel::ApplyFlags(openmpt_module_ext* module, uint32_t flags)
 {
     // Without the flag, linear interpolation, which is what the trackers
     // these formats come from did; libopenmpt's own default is the sinc.
+    int filterLength = (flags & kMusicSincInterpolation) ? 8 : 2;
+    if (flags & kMusicNoInterpolation)
+        filterLength = 1;
     openmpt_module_set_render_param(Plain(module), OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH,
-                                    (flags & kMusicSincInterpolation) ? 8 : 2);
+                                    filterLength);
     // -1 is libopenmpt's recommended ramping, 0 none at all.
     openmpt_module_set_render_param(Plain(module), OPENMPT_MODULE_RENDER_VOLUMERAMPING_STRENGTH,
                                     (flags & kMusicVolumeRamping) ? -1 : 0);

@@ -18,6 +18,8 @@ namespace bass {
 // BASS_MusicLoad flags this channel understands.
 constexpr uint32_t kMusicSincInterpolation = 0x001;
 constexpr uint32_t kMusicVolumeRamping = 0x100;
+// Nearest sample, no interpolation at all; wins over the sinc.
+constexpr uint32_t kMusicNoInterpolation = 0x10000;
 
 class ModuleChannel : public Channel {
 public:

@@ -95,18 +95,12 @@ private:
     std::thread thread_;
 };
 
-bool Takes(int device)
-{
-    return device == BASS_DEVICE_NOSOUND;
-}
-
-std::unique_ptr<Output> Open(int, const OutputFormat& format, PullFunction pull, void* user, int*)
-{
-    return std::make_unique<NoSoundOutput>(format, pull, user);
-}
-
 } // namespace
 
-const OutputDriver kNoSoundDriver = {"nosound", Takes, Open};
+std::unique_ptr<Output> OpenNoSoundOutput(const OutputFormat& format, PullFunction pull, void* user, int* error)
+{
+    *error = BASS_OK;
+    return std::make_unique<NoSoundOutput>(format, pull, user);
+}
 
 } // namespace bass

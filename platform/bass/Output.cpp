@@ -2,27 +2,15 @@
 
 #include "NoSoundOutput.h"
 #include "SdlOutput.h"
-#include "bass.h"
 
 namespace bass {
 
-namespace {
-
-const OutputDriver* const kDrivers[] = {
-    &kNoSoundDriver,
-    &kSdlDriver,
-};
-
-} // namespace
-
-std::unique_ptr<Output> OpenOutput(int device, const OutputFormat& format, PullFunction pull, void* user,
-                                   int* error)
+std::unique_ptr<Output> OpenOutput(const OutputChoice& choice, const OutputFormat& format, PullFunction pull,
+                                   void* user, int* error)
 {
-    for (const OutputDriver* driver : kDrivers)
-        if (driver->takes(device))
-            return driver->open(device, format, pull, user, error);
-    *error = BASS_ERROR_DEVICE;
-    return nullptr;
+    if (!choice.sound)
+        return OpenNoSoundOutput(format, pull, user, error);
+    return OpenSdlOutput(choice.driver, choice.device, format, pull, user, error);
 }
 
 } // namespace bass

@@ -1,11 +1,11 @@
-// Where the mix goes. Like SDL's own table of audio drivers, a table of
-// output drivers: each says which device numbers it takes and opens them.
-// An opened output calls its pull function from its own thread, one buffer
-// at a time, for as long as it is started.
+// Where the mix goes: SDL's audio devices or the no-sound output. An opened
+// output calls its pull function from its own thread, one buffer at a time,
+// for as long as it is started.
 #pragma once
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 #include "Mixer.h"
 
@@ -29,16 +29,17 @@ public:
     virtual void Stop() = 0;
 };
 
-struct OutputDriver {
-    const char* name;
-    bool (*takes)(int device);
-    // Null with *error set to a BASS_ERROR_ code on failure.
-    std::unique_ptr<Output> (*open)(int device, const OutputFormat& format, PullFunction pull, void* user,
-                                    int* error);
+// Which output to open: no sound at all, or one of SDL's playback devices
+// through one of SDL's audio drivers.
+struct OutputChoice {
+    bool sound = true;
+    std::string driver; // SDL audio driver; empty: SDL's own choice
+    int device = -1;    // the driver's n-th playback device; -1 its default
 };
 
-// Opens `device` with the first driver that takes it, not yet started.
-std::unique_ptr<Output> OpenOutput(int device, const OutputFormat& format, PullFunction pull, void* user,
-                                   int* error);
+// Opens the chosen output, not yet started; null with *error set to a
+// BASS_ERROR_ code on failure.
+std::unique_ptr<Output> OpenOutput(const OutputChoice& choice, const OutputFormat& format, PullFunction pull,
+                                   void* user, int* error);
 
 } // namespace bass

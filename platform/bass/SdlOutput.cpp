@@ -14,6 +14,27 @@ namespace bass {
 
 namespace {
 
+// Starts SDL's audio with `driver`, or SDL's own choice when it is empty;
+// every success is paired with one SDL_QuitSubSystem. SDL runs one audio
+// driver at a time: a named one is refused while another one runs.
+bool InitAudio(const std::string& driver)
+{
+    if (driver.empty())
+        return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    const char* current = SDL_GetCurrentAudioDriver();
+    if (current)
+        return driver == current && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    // The hint only for this start; it outranks SDL_AUDIODRIVER.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
+    const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (started && driver != SDL_GetCurrentAudioDriver()) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    return started;
+}
+
 class SdlOutput : public Output {
 public:
     SdlOutput(PullFunction pull, void* user, size_t bytesPerFrame)
@@ -84,35 +105,22 @@ std::vector<const char*>& Names()
     return names;
 }
 
-void RefreshNames()
-{
-    std::vector<const char*>& names = Names();
-    names.clear();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return;
-    const int count = SDL_GetNumAudioDevices(0);
-    for (int i = 0; i < count; ++i)
-        if (const char* name = SDL_GetAudioDeviceName(i, 0))
-            names.push_back(Intern(name));
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
+} // namespace
 
-bool Takes(int device)
-{
-    return device == BASS_DEVICE_DEFAULT || device >= 0;
-}
-
-std::unique_ptr<Output> Open(int device, const OutputFormat& format, PullFunction pull, void* user, int* error)
+std::unique_ptr<Output> OpenSdlOutput(const std::string& driver, int device, const OutputFormat& format,
+                                      PullFunction pull, void* user, int* error)
 {
     *error = BASS_ERROR_DEVICE;
+    if (device < -1)
+        return nullptr;
     std::string name;
     if (device >= 0) {
-        const char* listed = SdlDeviceName(device);
-        if (!listed)
+        const std::vector<std::string> names = SdlDeviceNames(driver);
+        if (static_cast<size_t>(device) >= names.size())
             return nullptr;
-        name = listed;
+        name = names[static_cast<size_t>(device)];
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    if (!InitAudio(driver))
         return nullptr;
     const size_t bytesPerFrame = format.format == SampleFormat::Int16 ? 4 : 8;
     auto output = std::make_unique<SdlOutput>(pull, user, bytesPerFrame);
@@ -122,16 +130,35 @@ std::unique_ptr<Output> Open(int device, const OutputFormat& format, PullFunctio
     return output;
 }
 
-} // namespace
+std::vector<std::string> SdlDeviceNames(const std::string& driver)
+{
+    std::vector<std::string> names;
+    if (!InitAudio(driver))
+        return names;
+    const int count = SDL_GetNumAudioDevices(0);
+    for (int i = 0; i < count; ++i)
+        if (const char* name = SDL_GetAudioDeviceName(i, 0))
+            names.emplace_back(name);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return names;
+}
 
-const OutputDriver kSdlDriver = {"sdl", Takes, Open};
+const char* SdlDriverName(int index)
+{
+    if (index < 0 || index >= SDL_GetNumAudioDrivers())
+        return nullptr;
+    return SDL_GetAudioDriver(index);
+}
 
 const char* SdlDeviceName(int index)
 {
     std::lock_guard<std::mutex> lock(NamesMutex());
     // Callers walk the list from 0, so that is when it is read afresh.
-    if (index == 0 || Names().empty())
-        RefreshNames();
+    if (index == 0 || Names().empty()) {
+        Names().clear();
+        for (const std::string& name : SdlDeviceNames(std::string()))
+            Names().push_back(Intern(name.c_str()));
+    }
     if (index < 0 || static_cast<size_t>(index) >= Names().size())
         return nullptr;
     return Names()[static_cast<size_t>(index)];

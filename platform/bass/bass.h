@@ -18,8 +18,9 @@
 //   BASS_StreamCreateFile 0x20000 decode the whole stream into memory when
 //                     it is created, so playback never waits on decoding
 //   Devices: -1 the system's default output, n >= 0 the n-th entry of
-//   BASS_GetDeviceDescription, -2 no sound (everything plays, in real time,
-//   and nothing is heard).
+//   BASS_GetDeviceDescription: 0 "No sound" (everything plays, in real
+//   time, and nothing is heard), then SDL's playback devices from 1 on;
+//   -2 no sound as well.
 //
 // Positions of modules are the pattern order in the low 16 bits and the row
 // in the high 16 bits; of streams, sample frames. Volume is in percent
@@ -70,7 +71,7 @@ QM_BASS_API void BASS_Free();
 QM_BASS_API BOOL32 BASS_SetVolume(uint32_t volume);
 // -1 before BASS_Init.
 QM_BASS_API int BASS_GetVolume();
-// The name of output device n, or null past the last one.
+// The name of output device n ("No sound" for 0), or null past the last one.
 QM_BASS_API const char* BASS_GetDeviceDescription(int device);
 QM_BASS_API int BASS_ErrorGetCode();
 
