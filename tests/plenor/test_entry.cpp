@@ -57,7 +57,7 @@ TEST_F(PlenorLibrary, CreateMakesEachTypeByIndex)
         const char* type; // null: no object
         int tracks;
     } cases[] = {{0, "BackgroundCleaner", 3}, {1, "3DImage", 9}, {2, "3DText", 9},
-                 {3, nullptr, 0},           {4, nullptr, 0},   {4294967295u, nullptr, 0}};
+                 {3, "3DScene", 5},         {4, nullptr, 0},   {4294967295u, nullptr, 0}};
     for (const auto& c : cases) {
         std::unique_ptr<vantor::SceneObject> object(table->create(c.index, element, d.device));
         if (!c.type) {

@@ -8,6 +8,7 @@
 #include "BackgroundCleaner.h"
 #include "ImageObject.h"
 #include "ObjectTable.h"
+#include "SO_3DScene.h"
 #include "TextObject.h"
 #include "reride/Debug.h"
 
@@ -29,7 +30,7 @@ constexpr MakeFn kMakers[] = {
     &Make<plenor::SO_BackgroundCleaner>,
     &Make<plenor::SO_3DImage>,
     &Make<plenor::SO_3DText>,
-    nullptr, // "3DScene": made once the scene file reader is part of the library
+    &Make<plenor::SO_3DScene>,
 };
 static_assert(std::size(kMakers) == std::size(kTypeNames), "one maker per type name");
 

@@ -1,0 +1,187 @@
+// qmscene: the tool for people who make scenes for the 3D scene object.
+//   qmscene print FILE                 the header and every element's description
+//   qmscene check FILE                 every item the player would refuse or skip
+//   qmscene import IN OUT.sc [--time-scale F]
+//                                      a scene from a modelling program, via assimp
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <new>
+#include <unistd.h>
+#include <vector>
+
+#include "SC_Scene.h"
+#include "SceneCheck.h"
+#include "SceneImport.h"
+#include "reride/Debug.h"
+#include "reride/Exception.h"
+#include "reride/FileStream.h"
+
+namespace {
+
+const char kUsage[] =
+    "Usage:\n"
+    "  qmscene print FILE\n"
+    "      Prints the scene file's header and the description of every element.\n"
+    "  qmscene check FILE\n"
+    "      Reads the scene file and reports every invalid item with the element's\n"
+    "      name and its file offset. Exit status 1 when there is one.\n"
+    "  qmscene import IN OUT.sc [--time-scale F]\n"
+    "      Converts a scene made in a 3D modelling program (glTF 2.0 and every\n"
+    "      other format assimp reads) into a scene file: meshes, the object\n"
+    "      hierarchy with its keyframes, materials, cameras, lights. What the\n"
+    "      format cannot hold is reported and left out. F (default 1) is the\n"
+    "      scene time units per millisecond of demo time.\n"
+    "  qmscene --help\n"
+    "      Shows this text.\n";
+
+int Usage(const char* problem)
+{
+    std::fprintf(stderr, "qmscene: %s\n%s", problem, kUsage);
+    return 2;
+}
+
+// A temporary file for the log lines the scene code writes.
+class TempLog {
+public:
+    TempLog()
+    {
+        const char* dir = std::getenv("TMPDIR");
+        std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/qmscene-XXXXXX";
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        const int fd = mkstemp(name.data());
+        if (fd >= 0) {
+            close(fd);
+            path_ = name.data();
+        }
+    }
+    ~TempLog()
+    {
+        reride::SetDebugFile(nullptr, false);
+        if (!path_.empty())
+            std::remove(path_.c_str());
+    }
+    TempLog(const TempLog&) = delete;
+    TempLog& operator=(const TempLog&) = delete;
+
+    const std::string& Path() const { return path_; }
+    // The log's text so far.
+    std::string Text() const
+    {
+        std::string text;
+        if (FILE* f = std::fopen(path_.c_str(), "rb")) {
+            char buffer[4096];
+            size_t n;
+            while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+                text.append(buffer, n);
+            std::fclose(f);
+        }
+        return text;
+    }
+
+private:
+    std::string path_;
+};
+
+reride::FileStream* Open(const char* file)
+{
+    try {
+        return new reride::FileStream(file, reride::kFileRead);
+    } catch (const reride::Exception& e) {
+        std::fprintf(stderr, "qmscene: %s: cannot be opened: %s\n", file, e.GetMessage());
+        return nullptr;
+    }
+}
+
+int Print(const char* file)
+{
+    reride::FileStream* stream = Open(file);
+    if (!stream)
+        return 1;
+    TempLog log;
+    reride::SetDebugFile(log.Path().c_str(), false);
+    plenor::SC_Scene scene;
+    const bool loaded = scene.Load(*stream, true);
+    stream->Release();
+    if (!loaded) {
+        std::fprintf(stderr, "qmscene: %s: not a valid scene file%s\n%s", file,
+                     " (\"qmscene check\" names the place):", log.Text().c_str());
+        return 1;
+    }
+    const size_t before = log.Text().size();
+    scene.Print();
+    std::fputs(log.Text().substr(before).c_str(), stdout);
+    return 0;
+}
+
+int Check(const char* file)
+{
+    reride::FileStream* stream = Open(file);
+    if (!stream)
+        return 1;
+    TempLog log;
+    const std::vector<qmscene::Finding> findings = qmscene::CheckScene(*stream, log.Path());
+    stream->Release();
+    for (const qmscene::Finding& f : findings)
+        std::printf("%s: offset %u (0x%08x): %s: %s\n", file, f.offset, f.offset, f.element.c_str(),
+                    f.message.c_str());
+    if (findings.empty())
+        std::printf("%s: no problems found\n", file);
+    return findings.empty() ? 0 : 1;
+}
+
+int Import(int argc, char** argv)
+{
+    if (argc < 4)
+        return Usage("import needs an input file and an output file");
+    qmscene::ImportOptions options;
+    for (int i = 4; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--time-scale") == 0 && i + 1 < argc) {
+            char* end = nullptr;
+            errno = 0;
+            const double value = std::strtod(argv[++i], &end);
+            if (errno || !end || *end || !(value > 0.0) || !std::isfinite(value) || value > 3.4e38)
+                return Usage("--time-scale needs a positive number");
+            options.timeScale = static_cast<float>(value);
+        } else {
+            return Usage((std::string("unknown option ") + argv[i]).c_str());
+        }
+    }
+    std::string report;
+    const bool imported = qmscene::ImportScene(argv[2], argv[3], options, report);
+    std::fputs(report.c_str(), imported ? stdout : stderr);
+    return imported ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc < 2)
+        return Usage("no command given");
+    const std::string command = argv[1];
+    try {
+        if (command == "print" || command == "check") {
+            if (argc != 3)
+                return Usage((command + " needs exactly one file").c_str());
+            return command == "print" ? Print(argv[2]) : Check(argv[2]);
+        }
+        if (command == "import")
+            return Import(argc, argv);
+    } catch (const reride::Exception& e) {
+        std::fprintf(stderr, "qmscene: %s\n", e.Describe().c_str());
+        return 1;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "qmscene: out of memory\n");
+        return 1;
+    }
+    return Usage(("unknown command \"" + command + "\"").c_str());
+}
