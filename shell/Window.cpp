@@ -5,9 +5,11 @@
 #include <SDL.h>
 
 #include "Device3D.h"
-#include "Globals.h"
+#include "Cleanup.h"
 #include "Engine.h"
+#include "Globals.h"
 #include "Input.h"
+#include "Intro.h"
 #include "Jukebox.h"
 #include "Music.h"
 #include "Receiver.h"
@@ -104,18 +106,20 @@ void Window::DoInitialization()
     g_jukebox = new (std::nothrow) CJukebox();
     if (!g_jukebox)
         FailCreation("CJukebox:creation failed");
+    g_states[kStateOutro] = new (std::nothrow) CCleanup(device_);
+    if (!g_states[kStateOutro])
+        FailCreation("CCleanup:creation failed");
+    g_states[kStateIntro] = new (std::nothrow) CIntro(device_);
+    if (!g_states[kStateIntro])
+        FailCreation("CIntro:creation failed");
     g_states[kStateJukebox] = new (std::nothrow) CEngine(device_);
     if (!g_states[kStateJukebox])
         FailCreation("Main engine creation failed");
 
     g_timer->Reset(0.0f);
     g_timer->Update();
-    g_states[kStateJukebox]->Step(); // the jukebox loads its skin before the loop starts
-
-    // There is no intro yet: start in the jukebox with the first song, as the
-    // intro would leave it.
-    g_stateIndex = kStateJukebox;
-    g_jukebox->Play(0);
+    g_states[kStateJukebox]->Step(); // the jukebox loads its skin before the intro is shown
+    g_stateIndex = kStateIntro;
 }
 
 bool Window::OnFrame()

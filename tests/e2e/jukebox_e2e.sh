@@ -107,6 +107,8 @@ window=$(focus_player)
 read -r wx wy < <(xdotool getwindowgeometry "$window" | awk '/Position:/ { split($2, p, ","); print p[1], p[2] }')
 read -r ww wh < <(xdotool getwindowgeometry "$window" | awk '/Geometry:/ { split($2, g, "x"); print g[1], g[2] }')
 [ "$ww" = 640 ] && [ "$wh" = 480 ] || fail "window is ${ww}x${wh}, not 640x480"
+sleep 1.5
+press_space # past the intro, which started the first song
 sleep 4 # loading and the fade-in
 alive
 s1=$(audio_size); sleep 1; s2=$(audio_size)
@@ -186,8 +188,11 @@ echo "   rms before $loud, after $quiet"
 ((quiet * 10 < loud)) || fail "the sound did not get quieter (rms $loud before, $quiet after)"
 alive
 
-echo "== Escape leaves with exit code 0"
+echo "== Escape plays the outro, a second Escape leaves with exit code 0"
 xdotool windowfocus "$window" 2>/dev/null || true
+xdotool key --window "$window" Escape
+sleep 2
+alive
 xdotool key --window "$window" Escape
 wait_exit "$pid" 20
 p=$pid; pid=""

@@ -31,3 +31,12 @@ focus_player() {
   done
   echo "$id"
 }
+
+# Presses Space as a person does, for a moment: every key event clears the
+# skip flag, so a press and release handled in the same frame would skip
+# nothing.
+press_space() {
+  xdotool keydown space
+  sleep 0.3
+  xdotool keyup space
+}

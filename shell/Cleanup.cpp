@@ -1,0 +1,80 @@
+#include "Cleanup.h"
+
+#include "BuiltinObjects.h"
+#include "DemoScript.h"
+#include "Device3D.h"
+#include "Globals.h"
+#include "Timer.h"
+#include "bass/bass.h"
+
+namespace {
+
+constexpr const char* kScript = "res.pak/outro/demo.xml";
+
+enum OutroState { kLoading = 0, kRunning = 1, kEnding = 2 };
+
+} // namespace
+
+CCleanup::CCleanup(Device3D* device) : CReceiver(device), demo_(new vantor::DemoBase())
+{
+    RegisterBuiltinObjects(demo_->GetRegistry());
+}
+
+CCleanup::~CCleanup()
+{
+    delete demo_;
+}
+
+bool CCleanup::Step()
+{
+    switch (state_) {
+    case kLoading:
+        return Load();
+    case kRunning:
+        return Frame();
+    case kEnding:
+        return End();
+    default:
+        return false;
+    }
+}
+
+bool CCleanup::Load()
+{
+    if (!demo_ || !LoadDemoScript(*demo_, device_, &music_, kScript)) {
+        state_ = kEnding;
+        return true;
+    }
+    demo_->Start(); // the song plays on as it is
+    fadeStart_ = g_timer->currentTime;
+    startVolume_ = static_cast<float>(BASS_GetVolume());
+    state_ = kRunning;
+    return true;
+}
+
+bool CCleanup::Frame()
+{
+    const float elapsed = g_timer->currentTime - fadeStart_;
+    // Falls linearly to nothing within two seconds; the last positive value
+    // stays set.
+    const int volume = static_cast<int>((1.0f - elapsed * kFadePerSecond) * startVolume_);
+    if (volume > 0)
+        BASS_SetVolume(static_cast<uint32_t>(volume));
+    if (elapsed > kLength)
+        state_ = kEnding; // this frame is still drawn
+
+    device_->BeginScene();
+    demo_->Tick(); // the outro lasts its fifteen seconds whatever the script says
+    device_->EndScene();
+    device_->Present(1);
+    return true;
+}
+
+bool CCleanup::End()
+{
+    BASS_Free();
+    delete demo_;
+    demo_ = nullptr;
+    g_stateIndex = kStateOutro;
+    return false;
+}

@@ -1,0 +1,91 @@
+#include "Intro.h"
+
+#include "BuiltinObjects.h"
+#include "DemoScript.h"
+#include "Device3D.h"
+#include "Globals.h"
+#include "Jukebox.h"
+#include "Music.h"
+#include "bass/bass.h"
+
+namespace {
+
+constexpr const char* kScript = "res.pak/intro/demo.xml";
+
+enum IntroState { kLoading = 0, kRunning = 1, kEnding = 2 };
+
+} // namespace
+
+bool CIntro::DummyMusicPlayer::Play()
+{
+    // From the first order and row, keeping the module's own flags.
+    BASS_MusicPlayEx(g_music->GetHandle(), 0, -1, true);
+    return true;
+}
+
+CIntro::CIntro(Device3D* device) : CReceiver(device), demo_(new vantor::DemoBase())
+{
+    RegisterBuiltinObjects(demo_->GetRegistry());
+}
+
+CIntro::~CIntro()
+{
+    delete demo_;
+}
+
+bool CIntro::Step()
+{
+    switch (state_) {
+    case kLoading:
+        return Load();
+    case kRunning:
+        return Frame();
+    case kEnding:
+        return End();
+    default:
+        return false;
+    }
+}
+
+bool CIntro::Load()
+{
+    if (!demo_ || !LoadDemoScript(*demo_, device_, &music_, kScript)) {
+        state_ = kEnding;
+        return true;
+    }
+    g_jukebox->Play(0);
+    demo_->Start(); // restarts the song with the demo's clock
+    state_ = kRunning;
+    return true;
+}
+
+bool CIntro::Frame()
+{
+    if (g_skipIntro) {
+        state_ = kEnding;
+        return true;
+    }
+    g_jukebox->Update();
+    const uint32_t position = BASS_ChannelGetPosition(g_music->GetHandle());
+    if ((position & 0xFFFF) == kLastOrder && (position >> 16) > kLastRow)
+        state_ = kEnding; // this frame is still drawn
+
+    device_->BeginScene();
+    if (!demo_->Tick()) {
+        // The script is over: close the scene without showing it.
+        device_->EndScene();
+        state_ = kEnding;
+        return true;
+    }
+    device_->EndScene();
+    device_->Present(1);
+    return true;
+}
+
+bool CIntro::End()
+{
+    delete demo_;
+    demo_ = nullptr;
+    g_stateIndex = kStateJukebox; // the song the intro started plays on
+    return true;
+}
