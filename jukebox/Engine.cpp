@@ -106,8 +106,9 @@ bool CEngine::Init()
     {
         reride::MemoryStream* stream = new reride::MemoryStream("res.pak/settings.xml");
         stream->Seek(0, reride::kSeekEnd);
-        const char zero = 0;
-        stream->Write(&zero, 1);
+        // Terminated, with room for the parser's look past the end.
+        const char zeros[reride::kXmlTextPadding] = {};
+        stream->Write(zeros, sizeof zeros);
         settings_.Parse(reinterpret_cast<const char*>(stream->GetData()));
         stream->Release();
     }

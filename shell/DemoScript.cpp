@@ -16,9 +16,10 @@ bool ParseScript(const char* name, reride::TiXmlDocument& document)
     } catch (const reride::Exception&) {
         return false; // no script: no demo
     }
-    const uint8_t end = 0;
+    // Terminated, with room for the parser's look past the end.
+    const uint8_t end[reride::kXmlTextPadding] = {};
     text->Seek(0, reride::kSeekEnd);
-    text->Write(&end, 1);
+    text->Write(end, sizeof end);
     document.Parse(reinterpret_cast<const char*>(text->GetData()));
     text->Release();
     return !document.Error();

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "Exception.h"
@@ -46,10 +47,18 @@ bool FloatAttribute(const TiXmlElement* element, const char* name, float& value)
     return true;
 }
 
+void ParseXmlText(TiXmlDocument& doc, const void* data, size_t size)
+{
+    std::vector<char> text(size + kXmlTextPadding, '\0');
+    if (size > 0)
+        std::memcpy(text.data(), data, size);
+    doc.Parse(text.data());
+}
+
 void LoadXmlDocument(TiXmlDocument& doc, const char* name)
 {
     std::vector<uint8_t> bytes = ReadWholeFile(name);
-    bytes.push_back(0);
+    bytes.insert(bytes.end(), kXmlTextPadding, 0);
     doc.Clear();
     doc.ClearError();
     doc.Parse(reinterpret_cast<const char*>(bytes.data()), nullptr, TIXML_ENCODING_UTF8);

@@ -3,6 +3,8 @@
 
 #include <tinyxml.h>
 
+#include <cstddef>
+
 namespace reride {
 
 using ::TiXmlAttribute;
@@ -21,6 +23,15 @@ float LeadingFloat(const char* text);
 // An attribute read that way; false (value untouched) when it is absent.
 bool IntAttribute(const TiXmlElement* element, const char* name, int& value);
 bool FloatAttribute(const TiXmlElement* element, const char* name, float& value);
+
+// The parser may step up to three bytes past a text's terminating zero when
+// the text ends inside a multi-byte character. Texts handed to it are
+// followed by this many zero bytes, so such a text is still read inside its
+// buffer.
+constexpr int kXmlTextPadding = 4;
+
+// Parses size bytes of XML text (no terminating zero needed) into doc.
+void ParseXmlText(TiXmlDocument& doc, const void* data, size_t size);
 
 // Parses a named file (package member or plain file) into doc. Throws an
 // Exception naming the file, and the parser's reason and place, on failure.

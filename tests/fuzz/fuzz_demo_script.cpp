@@ -4,7 +4,6 @@
 // core library's exception for a file it names; it must never crash, hang or
 // allocate without bound.
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "BuiltinObjects.h"
@@ -44,9 +43,8 @@ void PlayScript(const reride::TiXmlElement* root, Device3D* device)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::string text(reinterpret_cast<const char*>(data), size);
     reride::TiXmlDocument document;
-    document.Parse(text.c_str());
+    reride::ParseXmlText(document, data, size);
     const reride::TiXmlElement* root = document.Error() ? nullptr : document.FirstChildElement("DEMO");
     if (!root)
         return 0;
