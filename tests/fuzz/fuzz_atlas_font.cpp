@@ -17,7 +17,9 @@
 namespace {
 
 constexpr int kMaxSide = 4096;
-constexpr int kMaxPixels = 1 << 20;
+// Enough for any real strip (4096 x 16, 256 x 256); larger pictures only
+// slow the fuzzer down without reaching new code.
+constexpr int kMaxPixels = 1 << 16;
 
 } // namespace
 
