@@ -1,7 +1,5 @@
 #include "Cleanup.h"
 
-#include "BuiltinObjects.h"
-#include "DemoScript.h"
 #include "Device3D.h"
 #include "Globals.h"
 #include "Timer.h"
@@ -11,37 +9,13 @@ namespace {
 
 constexpr const char* kScript = "res.pak/outro/demo.xml";
 
-enum OutroState { kLoading = 0, kRunning = 1, kEnding = 2 };
-
 } // namespace
 
-CCleanup::CCleanup(Device3D* device) : CReceiver(device), demo_(new vantor::DemoBase())
-{
-    RegisterBuiltinObjects(demo_->GetRegistry());
-}
-
-CCleanup::~CCleanup()
-{
-    delete demo_;
-}
-
-bool CCleanup::Step()
-{
-    switch (state_) {
-    case kLoading:
-        return Load();
-    case kRunning:
-        return Frame();
-    case kEnding:
-        return End();
-    default:
-        return false;
-    }
-}
+CCleanup::CCleanup(Device3D* device) : DemoState(device, kScript) {}
 
 bool CCleanup::Load()
 {
-    if (!demo_ || !LoadDemoScript(*demo_, device_, &music_, kScript)) {
+    if (!LoadScript(&music_)) {
         state_ = kEnding;
         return true;
     }
@@ -73,8 +47,7 @@ bool CCleanup::Frame()
 bool CCleanup::End()
 {
     BASS_Free();
-    delete demo_;
-    demo_ = nullptr;
+    FreeDemo();
     g_stateIndex = kStateOutro;
     return false;
 }

@@ -3,17 +3,12 @@
 // the first two, then frees the sound output and ends the program.
 #pragma once
 
-#include "DemoBase.h"
+#include "DemoState.h"
 #include "MusicPlayer.h"
-#include "Receiver.h"
 
-class CCleanup : public CReceiver {
+class CCleanup : public DemoState {
 public:
     explicit CCleanup(Device3D* device);
-    // A demo still playing (the window closed during the outro) goes with it.
-    ~CCleanup() override;
-
-    bool Step() override;
 
     static constexpr float kLength = 15.0f;      // seconds
     static constexpr float kFadePerSecond = 0.5f; // share of the start volume
@@ -28,11 +23,10 @@ private:
         void Stop() override {}
     };
 
-    bool Load();
-    bool Frame();
-    bool End();
+    bool Load() override;
+    bool Frame() override;
+    bool End() override;
 
-    vantor::DemoBase* demo_ = nullptr; // owned until the outro ends
     DummyMusicPlayer music_;
     float fadeStart_ = 0.0f;  // timer seconds when the outro started
     float startVolume_ = 0.0f; // the output volume then

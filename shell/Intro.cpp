@@ -1,7 +1,5 @@
 #include "Intro.h"
 
-#include "BuiltinObjects.h"
-#include "DemoScript.h"
 #include "Device3D.h"
 #include "Globals.h"
 #include "Jukebox.h"
@@ -12,8 +10,6 @@ namespace {
 
 constexpr const char* kScript = "res.pak/intro/demo.xml";
 
-enum IntroState { kLoading = 0, kRunning = 1, kEnding = 2 };
-
 } // namespace
 
 bool CIntro::DummyMusicPlayer::Play()
@@ -23,33 +19,11 @@ bool CIntro::DummyMusicPlayer::Play()
     return true;
 }
 
-CIntro::CIntro(Device3D* device) : CReceiver(device), demo_(new vantor::DemoBase())
-{
-    RegisterBuiltinObjects(demo_->GetRegistry());
-}
-
-CIntro::~CIntro()
-{
-    delete demo_;
-}
-
-bool CIntro::Step()
-{
-    switch (state_) {
-    case kLoading:
-        return Load();
-    case kRunning:
-        return Frame();
-    case kEnding:
-        return End();
-    default:
-        return false;
-    }
-}
+CIntro::CIntro(Device3D* device) : DemoState(device, kScript) {}
 
 bool CIntro::Load()
 {
-    if (!demo_ || !LoadDemoScript(*demo_, device_, &music_, kScript)) {
+    if (!LoadScript(&music_)) {
         state_ = kEnding;
         return true;
     }
@@ -84,8 +58,7 @@ bool CIntro::Frame()
 
 bool CIntro::End()
 {
-    delete demo_;
-    demo_ = nullptr;
+    FreeDemo();
     g_stateIndex = kStateJukebox; // the song the intro started plays on
     return true;
 }

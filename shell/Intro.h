@@ -4,17 +4,12 @@
 // end of the pattern, or the skip key is pressed.
 #pragma once
 
-#include "DemoBase.h"
+#include "DemoState.h"
 #include "MusicPlayer.h"
-#include "Receiver.h"
 
-class CIntro : public CReceiver {
+class CIntro : public DemoState {
 public:
     explicit CIntro(Device3D* device);
-    // A demo still playing (the window closed during the intro) goes with it.
-    ~CIntro() override;
-
-    bool Step() override;
 
     // The song order and row past which the intro hands over.
     static constexpr uint32_t kLastOrder = 6;
@@ -31,10 +26,9 @@ private:
         void Stop() override {}
     };
 
-    bool Load();
-    bool Frame();
-    bool End();
+    bool Load() override;
+    bool Frame() override;
+    bool End() override;
 
-    vantor::DemoBase* demo_ = nullptr; // owned until the intro ends
     DummyMusicPlayer music_;
 };

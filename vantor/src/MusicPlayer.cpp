@@ -6,6 +6,7 @@
 
 #include "MusicPlayerBass.h"
 #include "MusicPlayerFmod.h"
+#include "reride/Exception.h"
 
 namespace vantor {
 
@@ -20,6 +21,15 @@ bool IsStreamFile(const char* name)
         if (lower.find(extension) != std::string::npos)
             return true;
     return false;
+}
+
+reride::MemoryStream* ReadMusicFile(const char* name)
+{
+    try {
+        return new reride::MemoryStream(name);
+    } catch (const reride::Exception&) {
+        return nullptr;
+    }
 }
 
 MusicPlayer* CreateMusicPlayer(int kind)

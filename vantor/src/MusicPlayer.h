@@ -3,6 +3,7 @@
 // uses. The demo player starts it together with its clock.
 #pragma once
 
+#include "reride/MemoryStream.h"
 #include "reride/String.h"
 
 namespace vantor {
@@ -34,5 +35,9 @@ bool IsStreamFile(const char* name);
 // caller owns the player. Throws a reride::Exception when the sound library
 // cannot be loaded.
 MusicPlayer* CreateMusicPlayer(int kind);
+
+// For the players: the whole named file (package member or plain file) in
+// memory, or null when it cannot be read. The caller owns the stream.
+reride::MemoryStream* ReadMusicFile(const char* name);
 
 } // namespace vantor

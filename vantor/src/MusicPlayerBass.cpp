@@ -69,16 +69,6 @@ bool ShowConfigDialog(uint32_t& rate, int& device)
     return true;
 }
 
-// The whole named file, or null when it cannot be read.
-reride::MemoryStream* ReadWhole(const char* name)
-{
-    try {
-        return new reride::MemoryStream(name);
-    } catch (const reride::Exception&) {
-        return nullptr;
-    }
-}
-
 } // namespace
 
 MusicPlayer_BASS::MusicPlayer_BASS()
@@ -125,7 +115,7 @@ bool MusicPlayer_BASS::LoadStream(const reride::String& name, bool fromPackage)
     // The sound library reads plain files only, so a package member is
     // handed over as bytes even when asked for by name.
     if (fromPackage || reride::Package::IsPackageName(name.c_str())) {
-        reride::MemoryStream* data = ReadWhole(name.c_str());
+        reride::MemoryStream* data = ReadMusicFile(name.c_str());
         if (!data)
             return false;
         reride::SafeRelease(memory_);
@@ -142,7 +132,7 @@ bool MusicPlayer_BASS::LoadStream(const reride::String& name, bool fromPackage)
 bool MusicPlayer_BASS::LoadModule(const reride::String& name)
 {
     isModule_ = true;
-    reride::MemoryStream* data = ReadWhole(name.c_str());
+    reride::MemoryStream* data = ReadMusicFile(name.c_str());
     if (!data)
         return false;
     module_ = Bass().MusicLoad(true, data->GetData(), 0, data->GetSize(), kModuleFlags);

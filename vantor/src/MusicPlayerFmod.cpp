@@ -71,16 +71,6 @@ FmodLibrary& Fmod()
     return library;
 }
 
-// The whole named file, or null when it cannot be read.
-reride::MemoryStream* ReadWhole(const char* name)
-{
-    try {
-        return new reride::MemoryStream(name);
-    } catch (const reride::Exception&) {
-        return nullptr;
-    }
-}
-
 } // namespace
 
 MusicPlayer_FMOD::MusicPlayer_FMOD()
@@ -119,7 +109,7 @@ bool MusicPlayer_FMOD::Load(const reride::String& name, bool)
         // The sound library reads plain files only, so a package member is
         // handed over as bytes.
         if (reride::Package::IsPackageName(name.c_str())) {
-            reride::MemoryStream* data = ReadWhole(name.c_str());
+            reride::MemoryStream* data = ReadMusicFile(name.c_str());
             if (!data)
                 return false;
             reride::SafeRelease(memory_);
@@ -133,7 +123,7 @@ bool MusicPlayer_FMOD::Load(const reride::String& name, bool)
         return stream_ != nullptr;
     }
     isModule_ = true;
-    reride::MemoryStream* data = ReadWhole(name.c_str());
+    reride::MemoryStream* data = ReadMusicFile(name.c_str());
     if (!data)
         return false;
     reride::SafeRelease(memory_);
