@@ -373,7 +373,9 @@ void Reader3DS::ReadColourBytes()
 
 void Reader3DS::ReadVertices()
 {
-    const uint32_t count = std::min<uint32_t>(ReadU16(), Remaining() / 12);
+    // The count first: the records' room is what follows it.
+    const uint16_t claimed = ReadU16();
+    const uint32_t count = std::min<uint32_t>(claimed, Remaining() / 12);
     // The records lie inside the chunk: decoded straight from the data.
     const uint8_t* p = data_ + offset_;
     mesh_.vertices.assign(count, Vertex3DS());
@@ -393,7 +395,8 @@ void Reader3DS::ReadVertices()
 
 void Reader3DS::ReadFaces()
 {
-    const uint32_t count = std::min<uint32_t>(ReadU16(), Remaining() / 8);
+    const uint16_t claimed = ReadU16();
+    const uint32_t count = std::min<uint32_t>(claimed, Remaining() / 8);
     const uint8_t* p = data_ + offset_;
     mesh_.faces.assign(count, Face3DS());
     for (Face3DS& face : mesh_.faces) {
@@ -410,7 +413,8 @@ void Reader3DS::ReadFaces()
 void Reader3DS::ReadFaceMaterials()
 {
     const int32_t material = scene_->FindMaterial(ReadString());
-    const uint32_t count = std::min<uint32_t>(ReadU16(), Remaining() / 2);
+    const uint16_t claimed = ReadU16();
+    const uint32_t count = std::min<uint32_t>(claimed, Remaining() / 2);
     for (uint32_t i = 0; i < count; ++i) {
         const uint16_t face = ReadU16();
         if (face < mesh_.faces.size())
