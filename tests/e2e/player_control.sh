@@ -16,10 +16,11 @@ wait_exit() {
   kill -9 "$p" 2>/dev/null || true
 }
 
-# Waits for the player's window and gives it the keyboard; prints its id.
+# Waits for the player's window (up to 30 s: a sanitizer build on a busy
+# machine starts slowly) and gives it the keyboard; prints its id.
 focus_player() {
   local id="" i
-  for ((i = 0; i < 100; i++)); do
+  for ((i = 0; i < 300; i++)); do
     id=$(xdotool search --name '^Quillomere$' 2>/dev/null | head -n 1 || true)
     [ -n "$id" ] && break
     sleep 0.1

@@ -10,7 +10,13 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+pid=""
+# A player left running after a failure would keep the test's output open.
+cleanup() {
+  if [ -n "$pid" ]; then kill -9 "$pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 export SDL_AUDIODRIVER=dummy
@@ -47,7 +53,7 @@ echo "== windowed start: loading picture, quill.log, Escape leaves with exit cod
 mkdir -p "$work/config/quillomere" "$work/run"
 printf 'fullscreen=0\n' >"$work/config/quillomere/qm.ini"
 (cd "$work/run" && QM_CAPTURE_DIR="$work/run" QM_CAPTURE_FRAMES=1 \
-  "$build/quillomere" qmtest_CaptureRenderer >"$work/run/out" 2>"$work/run/err") &
+  exec "$build/quillomere" qmtest_CaptureRenderer >"$work/run/out" 2>"$work/run/err") &
 pid=$!
 window=$(focus_player)
 for ((i = 0; i < 100; i++)); do [ -s "$work/run/frame-1.png" ] && break; sleep 0.1; done
@@ -69,7 +75,7 @@ corner=$(convert "$work/run/frame-1.png" -format '%[fx:int(255*maxima.r)] %[fx:i
 
 echo "== full screen, the real renderer: the jukebox shows, Escape leaves"
 rm -f "$work/config/quillomere/qm.ini"
-(cd "$work/run" && "$build/quillomere" >"$work/run/out2" 2>"$work/run/err2") &
+(cd "$work/run" && exec "$build/quillomere" >"$work/run/out2" 2>"$work/run/err2") &
 pid=$!
 window=$(focus_player)
 sleep 3
