@@ -25,19 +25,9 @@ fail() {
   exit 1
 }
 
-# Waits up to $2 seconds for process $1 to end; sets `code`.
-wait_exit() {
-  local p=$1 limit=$2 i
-  code=timeout
-  for ((i = 0; i < limit * 10; i++)); do
-    if ! kill -0 "$p" 2>/dev/null; then
-      if wait "$p"; then code=0; else code=$?; fi
-      return
-    fi
-    sleep 0.1
-  done
-  kill -9 "$p" 2>/dev/null || true
-}
+# wait_exit, shared with the player's whole-program tests.
+# shellcheck source=player_control.sh
+source "$(dirname "$0")/player_control.sh"
 
 # Waits for a window titled $1 and gives it the keyboard.
 focus_window() {
