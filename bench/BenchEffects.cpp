@@ -51,10 +51,10 @@ constexpr int kBigRows = 254;
 // A sphere-like grid; bumps > 0 ripples it so the two big shapes differ.
 // One triangle per cell, alternating diagonals, keeps the face count
 // (65,024) inside the 16-bit limit while every vertex stays in use.
-model3ds::Mesh BigMesh(double bumps)
+Object3DS BigMesh(double bumps)
 {
     constexpr double kPi = 3.14159265358979323846;
-    model3ds::Mesh mesh;
+    Object3DS mesh;
     mesh.name = "big";
     const int stride = kBigColumns + 1;
     for (int j = 0; j <= kBigRows; ++j)
@@ -62,10 +62,10 @@ model3ds::Mesh BigMesh(double bumps)
             const double u = 2.0 * kPi * i / kBigColumns;
             const double v = kPi * j / kBigRows;
             const double r = 2.0 + bumps * std::sin(7.0 * u) * std::sin(5.0 * v);
-            mesh.vertices.push_back({static_cast<float>(r * std::sin(v) * std::cos(u)),
-                                     static_cast<float>(r * std::sin(v) * std::sin(u)),
-                                     static_cast<float>(r * std::cos(v))});
-            mesh.mapping.push_back({float(i) / kBigColumns, float(j) / kBigRows});
+            mesh.vertices.push_back(model3ds::FileVertex(static_cast<float>(r * std::sin(v) * std::cos(u)),
+                                                         static_cast<float>(r * std::sin(v) * std::sin(u)),
+                                                         static_cast<float>(r * std::cos(v)), float(i) / kBigColumns,
+                                                         float(j) / kBigRows));
         }
     for (int j = 0; j < kBigRows; ++j)
         for (int i = 0; i < kBigColumns; ++i) {
@@ -74,11 +74,12 @@ model3ds::Mesh BigMesh(double bumps)
             const auto c = static_cast<uint16_t>(a + stride);
             const auto d = static_cast<uint16_t>(c + 1);
             if ((i + j) % 2 == 0)
-                mesh.faces.push_back({a, c, d, 7});
+                mesh.faces.push_back(model3ds::FileFace(a, c, d));
             else
-                mesh.faces.push_back({a, d, b, 7});
+                mesh.faces.push_back(model3ds::FileFace(a, d, b));
         }
-    mesh.smoothing.assign(mesh.faces.size(), 1u);
+    for (Face3DS& face : mesh.faces)
+        face.smoothing = 1;
     return mesh;
 }
 
@@ -91,10 +92,12 @@ struct Files {
         dir = fs::temp_directory_path() / ("qm_bench_effects_" + std::to_string(getpid()));
         fs::create_directories(dir);
         for (int k = 0; k < 2; ++k) {
-            model3ds::Model model;
-            model.meshes.push_back(BigMesh(k == 0 ? 0.0 : 0.4));
+            Scene3DS* scene = new Scene3DS();
+            scene->objects.push_back(BigMesh(k == 0 ? 0.0 : 0.4));
+            const std::vector<uint8_t> bytes = model3ds::WriteScene(*scene);
+            scene->Release();
             big[k] = (dir / ("big" + std::to_string(k + 1) + ".3ds")).string();
-            if (!model3ds::SaveFile(big[k], model3ds::WriteModel(model))) {
+            if (!model3ds::SaveFile(big[k], bytes)) {
                 std::fprintf(stderr, "bench_effects: cannot write %s\n", big[k].c_str());
                 std::exit(1);
             }

@@ -2,9 +2,12 @@
 // recording device (which draws nothing, so what is left is the engine's own
 // work plus the cheap logging of each call), and its frame rate on the real
 // renderer plug-in at 640 x 480 (Mesa's llvmpipe when headless, whose thread
-// count LP_NUM_THREADS sets). Effects off and on each time. The sound library
-// is the tests' fake, so that loading and playing a module costs nothing and
-// the figures are the panel's alone.
+// count LP_NUM_THREADS sets). Effects off and on each time. Each real frame
+// is set against the fill bound of exactly its pixels: the pixels the frame
+// writes, counted by the renderer, drawn as full-screen textured quads, once
+// opaque and unfiltered and once filtered and blended. The sound library is
+// the tests' fake, so that loading and playing a module costs nothing and the
+// figures are the panel's alone.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -14,6 +17,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "Device3D.h"
@@ -23,6 +27,7 @@
 #include "Jukebox.h"
 #include "Music.h"
 #include "RealDevice.h"
+#include "TestHooks.h"
 #include "Timer.h"
 #include "reride/Bitmap.h"
 #include "reride/Package.h"
@@ -140,6 +145,34 @@ Rig& RigFor(bool real, bool effects)
 
 double recordingMicros[2] = {0, 0};
 double realFps[2] = {0, 0};
+// Per effects off / on: the frame's pixels, and the bound's seconds a frame
+// (opaque unfiltered, filtered blended).
+double framePixels[2] = {0, 0};
+double boundSeconds[2][2] = {{0, 0}, {0, 0}};
+
+CountPixelsFn PixelCounter()
+{
+    CountPixelsFn count = nullptr;
+    if (!TheRealDevice()->plugin->GetAddress(count, kCountPixelsSymbol)) {
+        std::fprintf(stderr, "bench_jukebox: the renderer cannot count pixels\n");
+        std::exit(1);
+    }
+    return count;
+}
+
+// The pixels the steady Running frame writes, over a few frames.
+double CountFramePixels(Rig& rig)
+{
+    constexpr int kFrames = 30;
+    Device3D* device = TheRealDevice()->device;
+    const CountPixelsFn count = PixelCounter();
+    uint64_t pixels = 0;
+    count(device, &pixels);
+    for (int i = 0; i < kFrames; ++i)
+        rig.Frame();
+    count(device, nullptr);
+    return static_cast<double>(pixels) / kFrames;
+}
 
 void BM_RunningFrameRecording(benchmark::State& state)
 {
@@ -170,10 +203,99 @@ void BM_RunningFrameRealDevice(benchmark::State& state)
     real->Finish();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     realFps[effects ? 1 : 0] = static_cast<double>(state.iterations()) / seconds;
+    framePixels[effects ? 1 : 0] = CountFramePixels(rig);
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["screens"] = framePixels[effects ? 1 : 0] / (640.0 * 480.0);
     state.SetLabel(effects ? "effects on" : "effects off");
 }
 BENCHMARK(BM_RunningFrameRealDevice)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+struct BoundVertex {
+    float x, y, z;
+    uint32_t color;
+    float u, v;
+};
+
+// The Running frame's pixels as full-screen quads of a 256 x 256 texture.
+void BM_FillBound(benchmark::State& state)
+{
+    const int effects = static_cast<int>(state.range(0));
+    const bool blended = state.range(1) != 0;
+    if (framePixels[effects] <= 0) {
+        state.SkipWithError("no pixel count: the real frame did not run");
+        return;
+    }
+    // The jukebox holds the device's state between its frames; it is not needed here.
+    rig.reset();
+    qmbench::RealDevice* real = TheRealDevice();
+    Device3D* device = real->device;
+    device->SetViewport(Viewport{0, 0, 640, 480, 0.0f, 1.0f});
+    std::vector<uint32_t> pixels(256 * 256);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            pixels[static_cast<size_t>(y * 256 + x)] = 0xC0000000u | static_cast<uint32_t>(x << 16 | y << 8 | (x ^ y));
+    reride::Bitmap picture;
+    picture.SetImage(256, 256, reride::PixelFormat::ARGB8888(), pixels.data(), 256 * 4);
+    Texture* texture = device->CreateTexture(&picture, 0);
+    TextureShader* shader = device->CreateTextureShader();
+    shader->SetTexture(0, texture);
+    const int filter = blended ? 2 : 1;
+    shader->SetFilters(0, filter, filter, 0);
+    if (blended)
+        shader->SetBlendFactors(4, 5);
+    std::vector<std::vector<BoundVertex>> quads;
+    double left = framePixels[effects];
+    for (; left >= 640.0 * 480; left -= 640.0 * 480)
+        quads.push_back({{0, 0, 0.5f, 0xFFFFFFFF, 0, 0}, {640, 0, 0.5f, 0xFFFFFFFF, 2.5f, 0},
+                         {640, 480, 0.5f, 0xFFFFFFFF, 2.5f, 1.875f}, {0, 480, 0.5f, 0xFFFFFFFF, 0, 1.875f}});
+    const float rows = static_cast<float>(left / 640);
+    quads.push_back({{0, 0, 0.5f, 0xFFFFFFFF, 0, 0}, {640, 0, 0.5f, 0xFFFFFFFF, 2.5f, 0},
+                     {640, rows, 0.5f, 0xFFFFFFFF, 2.5f, rows / 256}, {0, rows, 0.5f, 0xFFFFFFFF, 0, rows / 256}});
+    auto frame = [&] {
+        device->BeginScene();
+        device->ResetTransform(1);
+        device->ResetTransform(2);
+        device->SetOrthoProjection(0, 640, 0, 480, 0, 1);
+        device->Disable(4);
+        device->Disable(9);
+        device->Disable(11);
+        device->SetTextureShader(shader);
+        if (blended)
+            device->Enable(2);
+        for (const auto& q : quads)
+            device->DrawPrimitive(6, 0x101, 4, q.data());
+        device->Disable(2);
+        device->SetTextureShader(nullptr);
+        device->EndScene();
+        device->Present(1);
+    };
+    // Checked once: the bound must write the very number of pixels it stands for.
+    const CountPixelsFn count = PixelCounter();
+    uint64_t drawn = 0;
+    count(device, &drawn);
+    frame();
+    count(device, nullptr);
+    state.counters["pixels_vs_frame"] = static_cast<double>(drawn) / framePixels[effects];
+    real->Finish();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        frame();
+    real->Finish();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    boundSeconds[effects][blended ? 1 : 0] = seconds / static_cast<double>(state.iterations());
+    shader->Release();
+    texture->Release();
+    state.SetLabel(std::string(effects ? "effects on" : "effects off") + (blended ? ", filtered blended" : ", opaque"));
+}
+BENCHMARK(BM_FillBound)
+    ->ArgNames({"effects", "blended"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.0);
 
 // Google Benchmark keeps its results to itself; a reporter that also keeps
 // the CPU times lets the summary line quote them.
@@ -209,6 +331,16 @@ int main(int argc, char** argv)
                 recordingMicros[0], recordingMicros[1]);
     std::printf("Running frame, real plug-in 640 x 480 (LP_NUM_THREADS=%s): %.1f fps effects off, %.1f fps effects on\n",
                 threads ? threads : "unset", realFps[0], realFps[1]);
+    for (int effects = 0; effects < 2; ++effects) {
+        if (realFps[effects] <= 0 || boundSeconds[effects][0] <= 0 || boundSeconds[effects][1] <= 0)
+            continue;
+        const double frame = 1.0 / realFps[effects];
+        std::printf("Running frame, effects %s: %.2f ms, %.2f screens of pixels; fill bound %.2f ms opaque "
+                    "unfiltered, %.2f ms filtered blended; frame / bound %.2f, %.2f (LP_NUM_THREADS=%s)\n",
+                    effects ? "on" : "off", frame * 1e3, framePixels[effects] / (640.0 * 480.0),
+                    boundSeconds[effects][0] * 1e3, boundSeconds[effects][1] * 1e3, frame / boundSeconds[effects][0],
+                    frame / boundSeconds[effects][1], threads ? threads : "unset");
+    }
     std::fflush(stdout);
     benchmark::Shutdown();
     // The plug-in's GL context does not survive the static destructors'

@@ -4,9 +4,12 @@
 #    picture) and to its second (the intro's first frame; the jukebox's when
 #    the package has no intro), on the real renderer through the test
 #    renderer that timestamps presents;
+#  - qm_minimal_gl, the least SDL2 + OpenGL program that presents one frame:
+#    from start to that present, recorded the same way; the player's first
+#    present is set against it plus 60 ms;
 #  - qmdemo --frame: from start to the PNG of one frame written, for a script
 #    with one "hum" object showing the package's loading picture.
-# Prints every run and the two medians side by side.
+# Prints every run and the medians side by side.
 # Usage: startup.sh <build dir> [runs]
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -23,9 +26,10 @@ median() {
   printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'
 }
 
-echo "player, start to the first presented frame / to the first frame after the loading picture:"
+echo "player, start to the first presented frame / to the first frame after the loading picture; qm_minimal_gl, start to its one present:"
 player=()
 second=()
+minimal=()
 for ((i = 0; i < runs; i++)); do
   rm -f "$work/presents"
   start=$(date +%s%N)
@@ -42,9 +46,17 @@ for ((i = 0; i < runs; i++)); do
   wait "$pid" 2>/dev/null || true
   ms=$(( (first - start) / 1000000 ))
   ms2=$(( (${next:-$start} - start) / 1000000 ))
-  echo "  run $((i + 1)): ${ms} ms / ${ms2} ms"
   player+=("$ms")
   second+=("$ms2")
+
+  # The yardstick right after, so both see the machine alike.
+  rm -f "$work/presents"
+  start=$(date +%s%N)
+  (cd "$work" && QM_PRESENT_TIMES="$work/presents" "$build/qm_minimal_gl" >/dev/null 2>&1)
+  first=$(sed -n 1p "$work/presents")
+  ms3=$(( (first - start) / 1000000 ))
+  minimal+=("$ms3")
+  echo "  run $((i + 1)): ${ms} ms / ${ms2} ms; qm_minimal_gl ${ms3} ms"
 done
 
 cat >"$work/hum.xml" <<'XML'
@@ -69,4 +81,6 @@ for ((i = 0; i < runs; i++)); do
   tool+=("$ms")
 done
 
-echo "median: player first frame $(median "${player[@]}") ms, first frame after loading $(median "${second[@]}") ms, qmdemo frame written $(median "${tool[@]}") ms"
+echo "median: player first frame $(median "${player[@]}") ms, first frame after loading $(median "${second[@]}") ms, minimal GL frame $(median "${minimal[@]}") ms, qmdemo frame written $(median "${tool[@]}") ms"
+awk -v p="$(median "${player[@]}")" -v m="$(median "${minimal[@]}")" \
+  'BEGIN { printf "player first present / (minimal GL present + 60 ms): %.2f\n", p / (m + 60) }'

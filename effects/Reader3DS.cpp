@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace {
 
 // Real files nest about six deep; the cap keeps a file made of nothing but
@@ -21,6 +24,47 @@ uint8_t ColourByte(float x)
     if (!(std::fabs(v) < 4.0e18f))
         return 0;
     return static_cast<uint8_t>(static_cast<int64_t>(v) & 0xFF);
+}
+
+// Little-endian values at p; the caller has checked that they lie inside
+// the data.
+uint16_t LoadU16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+
+uint32_t LoadU32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+float LoadFloat(const uint8_t* p)
+{
+    const uint32_t bits = LoadU32(p);
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// Touches a large fresh block's pages in one call rather than one page fault
+// each as the records are decoded into it, which costs far more than the
+// decoding on some machines. Only a hint: nothing changes if it fails.
+void Prefault(void* block, size_t size)
+{
+#ifdef MADV_POPULATE_WRITE
+    constexpr size_t kWorthIt = 64 * 1024;
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (size < kWorthIt || pageSize <= 0)
+        return;
+    const uintptr_t page = static_cast<uintptr_t>(pageSize);
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size) & ~(page - 1);
+    if (end > start)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+#else
+    (void)block;
+    (void)size;
+#endif
 }
 
 uint32_t PackColour(uint8_t r, uint8_t g, uint8_t b)
@@ -376,19 +420,18 @@ void Reader3DS::ReadVertices()
     // The count first: the records' room is what follows it.
     const uint16_t claimed = ReadU16();
     const uint32_t count = std::min<uint32_t>(claimed, Remaining() / 12);
-    // The records lie inside the chunk: decoded straight from the data.
+    // The records lie inside the chunk, checked once above: decoded straight
+    // from the data, each vertex written once.
     const uint8_t* p = data_ + offset_;
-    mesh_.vertices.assign(count, Vertex3DS());
-    for (Vertex3DS& vertex : mesh_.vertices) {
-        float xyz[3];
-        for (float& f : xyz) {
-            const uint32_t bits = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-            std::memcpy(&f, &bits, sizeof f);
-            p += 4;
-        }
-        vertex.position[0] = -xyz[0];
-        vertex.position[1] = xyz[2];
-        vertex.position[2] = -xyz[1];
+    std::vector<Vertex3DS>& vertices = mesh_.vertices;
+    vertices.clear();
+    vertices.reserve(count);
+    Prefault(vertices.data(), count * sizeof(Vertex3DS));
+    for (uint32_t i = 0; i < count; ++i, p += 12) {
+        Vertex3DS& vertex = vertices.emplace_back();
+        vertex.position[0] = -LoadFloat(p);
+        vertex.position[1] = LoadFloat(p + 8);
+        vertex.position[2] = -LoadFloat(p + 4);
     }
     offset_ += count * 12;
 }
@@ -398,14 +441,17 @@ void Reader3DS::ReadFaces()
     const uint16_t claimed = ReadU16();
     const uint32_t count = std::min<uint32_t>(claimed, Remaining() / 8);
     const uint8_t* p = data_ + offset_;
-    mesh_.faces.assign(count, Face3DS());
-    for (Face3DS& face : mesh_.faces) {
+    std::vector<Face3DS>& faces = mesh_.faces;
+    faces.clear();
+    faces.reserve(count);
+    Prefault(faces.data(), count * sizeof(Face3DS));
+    for (uint32_t i = 0; i < count; ++i, p += 8) {
+        Face3DS& face = faces.emplace_back();
         // The file winds the other way round from the player.
-        face.c = static_cast<uint16_t>(p[0] | p[1] << 8);
-        face.b = static_cast<uint16_t>(p[2] | p[3] << 8);
-        face.a = static_cast<uint16_t>(p[4] | p[5] << 8);
-        face.flags = static_cast<uint16_t>(p[6] | p[7] << 8);
-        p += 8;
+        face.c = LoadU16(p);
+        face.b = LoadU16(p + 2);
+        face.a = LoadU16(p + 4);
+        face.flags = LoadU16(p + 6);
     }
     offset_ += count * 8;
 }
@@ -429,12 +475,15 @@ void Reader3DS::ReadMapping()
         Skip();
         return;
     }
-    for (Vertex3DS& vertex : mesh_.vertices) {
-        if (Remaining() < 8)
-            break;
-        vertex.u = ReadFloat();
-        vertex.v = -ReadFloat();
+    // As many pairs as the chunk holds, checked once.
+    const uint32_t n = std::min<uint32_t>(count, Remaining() / 8);
+    const uint8_t* p = data_ + offset_;
+    Vertex3DS* vertex = mesh_.vertices.data();
+    for (uint32_t i = 0; i < n; ++i, p += 8, ++vertex) {
+        vertex->u = LoadFloat(p);
+        vertex->v = -LoadFloat(p + 4);
     }
+    offset_ += n * 8;
 }
 
 void Reader3DS::ReadSmoothing(uint32_t n)
@@ -443,8 +492,13 @@ void Reader3DS::ReadSmoothing(uint32_t n)
         Skip();
         return;
     }
-    for (Face3DS& face : mesh_.faces)
-        face.smoothing = ReadU32();
+    // n is the chunk's whole room, so every face's groups are there.
+    const uint8_t* p = data_ + offset_;
+    for (Face3DS& face : mesh_.faces) {
+        face.smoothing = LoadU32(p);
+        p += 4;
+    }
+    offset_ += static_cast<uint32_t>(mesh_.faces.size() * 4);
 }
 
 void Reader3DS::ReadMeshMatrix()

@@ -2,11 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cerrno>
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "Reader3DS.h"
 #include "reride/Exception.h"
 #include "reride/FileStream.h"
+#include "reride/Package.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -61,16 +70,109 @@ bool Invert(const float* m, float* out)
     return true;
 }
 
+// A whole file's bytes, read once. A large plain file goes into a block whose
+// pages are made in one call: zero-filling a buffer and then faulting its
+// pages in one by one as the file is copied in cost more than the reading.
+// Package members, and any file this cannot read, go the usual way, which
+// also gives the usual errors.
+class FileBytes {
+public:
+    // Larger files take the usual way, which refuses them by name.
+    static constexpr off_t kMostToMap = 256 * 1024 * 1024;
+    // Below this a file is read into the heap.
+    static constexpr size_t kMapFrom = 1024 * 1024;
+
+    explicit FileBytes(const char* fileName)
+    {
+        const std::string path = reride::FileStream::ResolveName(fileName);
+        if (!reride::Package::IsPackageName(path.c_str()) && ReadPlain(path))
+            return;
+        fallback_ = reride::ReadWholeFile(fileName);
+        data_ = fallback_.data();
+        size_ = fallback_.size();
+    }
+    ~FileBytes()
+    {
+        if (block_ != MAP_FAILED)
+            munmap(block_, blockSize_);
+    }
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+
+    const uint8_t* Data() const { return data_; }
+    size_t Size() const { return size_; }
+
+private:
+    // Reads the file at the size it has when opened; false leaves nothing
+    // behind.
+    bool ReadPlain(const std::string& path)
+    {
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        struct stat info {};
+        const bool usable = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+                            info.st_size <= kMostToMap;
+        uint8_t* into = nullptr;
+        size_t size = 0;
+        if (usable) {
+            size = static_cast<size_t>(info.st_size);
+            if (size < kMapFrom) {
+                // Small blocks come from the heap's pages already made;
+                // not zero-filled, as every byte used is read.
+                small_.reset(new uint8_t[size]);
+                into = small_.get();
+            } else {
+                block_ = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
+                              -1, 0);
+                if (block_ != MAP_FAILED) {
+                    blockSize_ = size;
+                    into = static_cast<uint8_t*>(block_);
+                }
+            }
+        }
+        size_t got = 0;
+        bool failed = into == nullptr;
+        while (!failed && got < size) {
+            const ssize_t n = read(fd, into + got, size - got);
+            if (n > 0)
+                got += static_cast<size_t>(n);
+            else if (n == 0)
+                break;
+            else if (errno != EINTR)
+                failed = true;
+        }
+        close(fd);
+        if (failed) {
+            if (block_ != MAP_FAILED)
+                munmap(block_, blockSize_);
+            block_ = MAP_FAILED;
+            small_.reset();
+            return false;
+        }
+        data_ = into;
+        size_ = got;
+        return true;
+    }
+
+    std::unique_ptr<uint8_t[]> small_;
+    void* block_ = MAP_FAILED;
+    size_t blockSize_ = 0;
+    std::vector<uint8_t> fallback_;
+    const uint8_t* data_ = nullptr;
+    size_t size_ = 0;
+};
+
 } // namespace
 
 Scene3DS::Scene3DS(const char* fileName)
 {
     // The whole file at once (a package member is inflated once), then read
     // from memory.
-    const std::vector<uint8_t> bytes = reride::ReadWholeFile(fileName);
-    if (bytes.size() > UINT32_MAX)
+    const FileBytes bytes(fileName);
+    if (bytes.Size() > UINT32_MAX)
         throw reride::Exception("Scene3DS", "too large", fileName);
-    Reader3DS reader(this, bytes.data(), static_cast<uint32_t>(bytes.size()));
+    Reader3DS reader(this, bytes.Data(), static_cast<uint32_t>(bytes.Size()));
 }
 
 int32_t Scene3DS::FindMaterial(const char* name) const
@@ -92,13 +194,19 @@ void Scene3DS::CompleteMesh(Object3DS&& mesh, const char* name, uint16_t counter
     float a[16];
     if (!Invert(mesh.matrix, a))
         std::memcpy(a, mesh.matrix, sizeof a);
+    // Most meshes sit where they were made; their vertices are left exactly
+    // as read (the sums below would turn a -0 into 0).
+    const bool identity = a[0] == 1.0f && a[1] == 0.0f && a[2] == 0.0f && a[4] == 0.0f && a[5] == 1.0f &&
+                          a[6] == 0.0f && a[8] == 0.0f && a[9] == 0.0f && a[10] == 1.0f;
     for (Vertex3DS& vertex : object.vertices) {
-        const float x = vertex.position[0];
-        const float y = vertex.position[1];
-        const float z = vertex.position[2];
-        vertex.position[0] = x * a[0] + y * a[4] + z * a[8];
-        vertex.position[1] = x * a[1] + y * a[5] + z * a[9];
-        vertex.position[2] = x * a[2] + y * a[6] + z * a[10];
+        if (!identity) {
+            const float x = vertex.position[0];
+            const float y = vertex.position[1];
+            const float z = vertex.position[2];
+            vertex.position[0] = x * a[0] + y * a[4] + z * a[8];
+            vertex.position[1] = x * a[1] + y * a[5] + z * a[9];
+            vertex.position[2] = x * a[2] + y * a[6] + z * a[10];
+        }
         vertex.normal[0] = vertex.normal[1] = vertex.normal[2] = 0.0f;
     }
 

@@ -22,15 +22,17 @@ namespace {
 // A triangle pair whose vertices sit at x = k (and k + 1), so shape k is easy to recognise.
 void WriteShape(const std::string& path, float k, int extraVertices = 0)
 {
-    model3ds::Model model;
-    model3ds::Mesh mesh;
+    using model3ds::FileVertex;
+    Object3DS mesh;
     mesh.name = "shape";
-    mesh.vertices = {{k, 0, 0}, {k + 1, 0, 0}, {k, 1, 0}, {k + 1, 1, 0}};
+    mesh.vertices = {FileVertex(k, 0, 0), FileVertex(k + 1, 0, 0), FileVertex(k, 1, 0), FileVertex(k + 1, 1, 0)};
     for (int i = 0; i < extraVertices; ++i)
-        mesh.vertices.push_back({k, 0, 1});
-    mesh.faces = {{0, 1, 2, 7}, {1, 3, 2, 7}};
-    model.meshes.push_back(mesh);
-    const std::vector<uint8_t> bytes = model3ds::WriteModel(model);
+        mesh.vertices.push_back(FileVertex(k, 0, 1));
+    mesh.faces = {model3ds::FileFace(0, 1, 2), model3ds::FileFace(1, 3, 2)};
+    Scene3DS* scene = new Scene3DS();
+    scene->objects.push_back(mesh);
+    const std::vector<uint8_t> bytes = model3ds::WriteScene(*scene);
+    scene->Release();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                 static_cast<std::streamsize>(bytes.size()));
 }

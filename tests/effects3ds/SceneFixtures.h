@@ -1,4 +1,4 @@
-// Fixtures for the 3D Studio tests: files built with our writer, read back
+// Fixtures for the 3D Studio tests: files described in the file's own terms, read back
 // into scenes through a memory stream.
 #pragma once
 
@@ -12,7 +12,7 @@
 
 #include "Reader3DS.h"
 #include "Scene3DS.h"
-#include "model3ds/Writer3DS.h"
+#include "FileModel3DS.h"
 #include "reride/MemoryStream.h"
 
 namespace qmtest {
@@ -67,9 +67,9 @@ inline void ExpectFloats(const float* got, std::initializer_list<float> want, fl
 }
 
 // A mesh of n vertices along the file's x axis and the given faces.
-inline model3ds::Mesh LineMesh(const char* name, int n, std::vector<model3ds::Face> faces = {})
+inline file3ds::Mesh LineMesh(const char* name, int n, std::vector<file3ds::Face> faces = {})
 {
-    model3ds::Mesh mesh;
+    file3ds::Mesh mesh;
     mesh.name = name;
     for (int i = 0; i < n; ++i)
         mesh.vertices.push_back({float(i), 0.0f, 0.0f});

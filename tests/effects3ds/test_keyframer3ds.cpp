@@ -6,7 +6,7 @@
 
 #include "SceneFixtures.h"
 
-using namespace model3ds;
+using namespace file3ds;
 using qmtest::ExpectFloats;
 using qmtest::KeyframerFile;
 using qmtest::ReadScene;

@@ -8,7 +8,7 @@
 
 #include "SceneFixtures.h"
 
-using namespace model3ds;
+using namespace file3ds;
 using qmtest::EditorFile;
 using qmtest::ExpectFloats;
 using qmtest::ReadScene;

@@ -12,7 +12,7 @@
 #include "reride/Package.h"
 #include "support/TempDir.h"
 
-using namespace model3ds;
+using namespace file3ds;
 using qmtest::ExpectFloats;
 using qmtest::ReadScene;
 

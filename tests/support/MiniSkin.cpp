@@ -45,14 +45,19 @@ std::string TextSection(const char* name, int pages, int x, int y, int w, int h)
 // A small closed shape: an octahedron, stretched along one axis.
 std::vector<uint8_t> Octahedron(float stretch)
 {
-    model3ds::Model model;
-    model3ds::Mesh mesh;
+    using model3ds::FileFace;
+    using model3ds::FileVertex;
+    Object3DS mesh;
     mesh.name = "shape";
-    mesh.vertices = {{stretch, 0, 0}, {-stretch, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    mesh.faces = {{0, 2, 4, 7}, {2, 1, 4, 7}, {1, 3, 4, 7}, {3, 0, 4, 7},
-                  {2, 0, 5, 7}, {1, 2, 5, 7}, {3, 1, 5, 7}, {0, 3, 5, 7}};
-    model.meshes.push_back(mesh);
-    return model3ds::WriteModel(model);
+    mesh.vertices = {FileVertex(stretch, 0, 0), FileVertex(-stretch, 0, 0), FileVertex(0, 1, 0),
+                     FileVertex(0, -1, 0),      FileVertex(0, 0, 1),        FileVertex(0, 0, -1)};
+    mesh.faces = {FileFace(0, 2, 4), FileFace(2, 1, 4), FileFace(1, 3, 4), FileFace(3, 0, 4),
+                  FileFace(2, 0, 5), FileFace(1, 2, 5), FileFace(3, 1, 5), FileFace(0, 3, 5)};
+    Scene3DS* scene = new Scene3DS();
+    scene->objects.push_back(mesh);
+    std::vector<uint8_t> bytes = model3ds::WriteScene(*scene);
+    scene->Release();
+    return bytes;
 }
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)

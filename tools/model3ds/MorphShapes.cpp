@@ -101,17 +101,17 @@ Surface Blossom()
     });
 }
 
-Mesh GridMesh(const std::string& name, const Surface& surface)
+Object3DS GridMesh(const std::string& name, const Surface& surface)
 {
-    Mesh mesh;
-    mesh.name = name;
+    Object3DS mesh;
+    mesh.name = name.c_str();
     const int stride = kShapeColumns + 1;
     for (int j = 0; j <= kShapeRows; ++j)
         for (int i = 0; i <= kShapeColumns; ++i) {
             const double u = 2.0 * kPi * i / kShapeColumns;
             const double v = kPi * j / kShapeRows;
-            mesh.vertices.push_back(surface(u, v));
-            mesh.mapping.push_back({float(i) / kShapeColumns, float(j) / kShapeRows});
+            const Vec3 p = surface(u, v);
+            mesh.vertices.push_back(FileVertex(p[0], p[1], p[2], float(i) / kShapeColumns, float(j) / kShapeRows));
         }
     // Each cell's two triangles run anticlockwise seen from outside (the
     // right-hand rule gives the outward normal); the reader's turn of the
@@ -122,10 +122,11 @@ Mesh GridMesh(const std::string& name, const Surface& surface)
             const auto b = static_cast<uint16_t>(a + 1);
             const auto c = static_cast<uint16_t>(a + stride);
             const auto d = static_cast<uint16_t>(c + 1);
-            mesh.faces.push_back({a, c, d, 7});
-            mesh.faces.push_back({a, d, b, 7});
+            mesh.faces.push_back(FileFace(a, c, d));
+            mesh.faces.push_back(FileFace(a, d, b));
         }
-    mesh.smoothing.assign(mesh.faces.size(), 1u);
+    for (Face3DS& face : mesh.faces)
+        face.smoothing = 1;
     return mesh;
 }
 

@@ -16,7 +16,7 @@ constexpr int kShapeRows = 48;
 
 struct MorphShape {
     std::string fileName; // shape1.3ds, shape2.3ds, ...
-    Mesh mesh;
+    Object3DS mesh; // in the file's terms, made with FileVertex and FileFace
 };
 
 // In playing order; all have (kShapeColumns + 1) x (kShapeRows + 1) vertices

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "model3ds/MorphShapes.h"
 #include "model3ds/Writer3DS.h"
@@ -21,10 +22,12 @@ int main(int argc, char** argv)
         return 1;
     }
     for (const model3ds::MorphShape& shape : model3ds::MakeMorphShapes()) {
-        model3ds::Model model;
-        model.meshes.push_back(shape.mesh);
+        Scene3DS* scene = new Scene3DS();
+        scene->objects.push_back(shape.mesh);
+        const std::vector<uint8_t> bytes = model3ds::WriteScene(*scene);
+        scene->Release();
         const std::string path = (dir / shape.fileName).string();
-        if (!model3ds::SaveFile(path, model3ds::WriteModel(model))) {
+        if (!model3ds::SaveFile(path, bytes)) {
             std::fprintf(stderr, "qm_shapes: cannot write %s\n", path.c_str());
             return 1;
         }
