@@ -7,6 +7,9 @@
 #                      run them again in a build with AddressSanitizer and UBSan
 #   ./build.sh build   install what is missing and build
 #   ./build.sh asan    only the sanitizer build and its tests
+#   ./build.sh package build, then make the Debian package quillomere_*.deb
+#                      in the build directory (install it with
+#                      apt install ./build/quillomere_*.deb)
 #   ./build.sh fuzz [SECONDS]
 #                      build the fuzz targets with clang, every library they
 #                      reach instrumented, and share SECONDS (default 600)
@@ -26,6 +29,7 @@ packages=(
   libgl-dev libegl-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0
   libgtest-dev libgmock-dev libbenchmark-dev libassimp-dev clang libclang-rt-14-dev
   xvfb xauth xdotool x11-apps imagemagick unzip libx11-dev
+  libxml2-dev dpkg-dev file desktop-file-utils appstream man-db
 )
 
 install_missing() {
@@ -154,12 +158,18 @@ case "${1:-}" in
     build "${build_dir}-asan" -DQM_SANITIZE=ON -DQM_BENCH=OFF
     ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} run_tests "${build_dir}-asan"
     ;;
+  package)
+    install_missing
+    build "$build_dir"
+    (cd "$build_dir" && cpack -G DEB)
+    ls "$build_dir"/quillomere_*.deb
+    ;;
   fuzz)
     install_missing
     fuzz "${2:-600}"
     ;;
   *)
-    sed -n '2,15p' "$0"
+    sed -n '2,18p' "$0"
     exit 2
     ;;
 esac

@@ -6,35 +6,34 @@
 
 #include <gtk/gtk.h>
 
+#include <string>
+
+#include "CommandLine.h"
 #include "SetupDialog.h"
 #include "reride/Config.h"
 #include "reride/Exception.h"
 
 namespace {
 
-void PrintHelp()
-{
-    std::printf("Usage: qmsetup\n"
+constexpr const char* kUsage =
+                "Usage: qmsetup\n"
                 "Shows the Quillomere Setup dialog and writes the chosen settings to qm.ini in the\n"
                 "user's settings directory ($XDG_CONFIG_HOME/quillomere, by default\n"
                 "~/.config/quillomere): full screen or window, special effects, sound device and\n"
                 "sample rate. Needs a graphical display.\n"
                 "\n"
-                "  --help  show this text and exit\n");
-}
+                "  --help     show this text and exit\n"
+                "  --version  show the release and exit\n";
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            PrintHelp();
-            return 0;
-        }
-        std::fprintf(stderr, "qmsetup: unknown argument '%s' (try --help)\n", argv[i]);
-        return 2;
-    }
+    const int answered = qmcli::HandleHelpAndVersion(argc, argv, "qmsetup", kUsage);
+    if (answered >= 0)
+        return answered;
+    if (argc > 1)
+        return qmcli::UsageError("qmsetup", (std::string("unknown argument '") + argv[1] + "'").c_str(), kUsage);
 
     reride::Exception::SetText("Quillomere");
     // Numbers in qm.ini and the package are read and written in the C locale.

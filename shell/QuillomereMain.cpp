@@ -1,14 +1,39 @@
 #include "QuillomereMain.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "Globals.h"
+#include "PlayerOptions.h"
+#include "QmVersion.h"
+#include "SongExport.h"
 #include "Window.h"
 #include "reride/Debug.h"
 #include "reride/Exception.h"
 
 int QuillomereMain(int argc, char** argv)
 {
+    PlayerOptions options;
+    std::string error;
+    if (!ParsePlayerOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "quillomere: %s\n%s", error.c_str(), PlayerUsageText());
+        return 2;
+    }
+    if (options.mode == PlayerOptions::Mode::Help) {
+        std::fputs(PlayerUsageText(), stdout);
+        return 0;
+    }
+    if (options.mode == PlayerOptions::Mode::Version) {
+        std::printf("quillomere %s\n", QM_VERSION);
+        return 0;
+    }
+    if (options.mode == PlayerOptions::Mode::Export) {
+        ExportFormat format = ExportFormat::Flac;
+        ParseExportFormat(options.exportFormat, format); // checked with the command line
+        return ExportSongs(options.exportDirectory, format);
+    }
+
     reride::SetDebugFile("quill.log", false);
     reride::dprintf("%s launched, version 1.0, build #12", "Quillomere");
     reride::dprintf("Command line:");
@@ -19,8 +44,8 @@ int QuillomereMain(int argc, char** argv)
     reride::Exception::SetText("Quillomere");
     reride::Exception::SetLogo("res.pak/qm_exception.jp2");
 
-    if (argc > 1) {
-        std::strncpy(g_rendererName, argv[1], kRendererNameSize - 1);
+    if (!options.renderer.empty()) {
+        std::strncpy(g_rendererName, options.renderer.c_str(), kRendererNameSize - 1);
         g_rendererName[kRendererNameSize - 1] = '\0';
     }
 

@@ -131,6 +131,11 @@ bool ModuleChannel::IsValidPosition(uint32_t position) const
     return RowOf(position) < (rows > 0 ? rows : 1);
 }
 
+double ModuleChannel::Duration() const
+{
+    return openmpt_module_get_duration_seconds(Plain(module_.get()));
+}
+
 void ModuleChannel::SetTempoAndSpeed(openmpt_module_ext* module, int tempo, int speed) const
 {
     openmpt_module_ext_interface_interactive interactive{};

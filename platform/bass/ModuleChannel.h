@@ -38,6 +38,8 @@ public:
     bool SetPosition(uint32_t position) override;
 
     bool IsValidPosition(uint32_t position) const;
+    // Seconds the song lasts from its start, played once through.
+    double Duration() const;
     void SetFlags(uint32_t flags);
     uint32_t Flags() const { return flags_; }
 

@@ -229,7 +229,7 @@ State& Shared()
 
 std::string LocationOf(const State& state)
 {
-    return state.location.empty() ? GetProgramDirectory() + "/res.pak" : state.location;
+    return state.location.empty() ? GetDefaultPackagePath() : state.location;
 }
 
 [[noreturn]] void Fail(const char* name, const std::string& reason)

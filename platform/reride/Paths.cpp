@@ -24,6 +24,35 @@ std::string GetProgramDirectory()
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+namespace {
+
+// Joins the program's directory and a path relative to it, without "..".
+std::string BesideProgram(const char* relative)
+{
+    return (std::filesystem::path(GetProgramDirectory()) / relative).lexically_normal().string();
+}
+
+} // namespace
+
+std::vector<std::string> GetPluginDirectories()
+{
+    std::vector<std::string> dirs = {GetProgramDirectory()};
+    const std::string installed = BesideProgram(QM_PLUGIN_RELDIR);
+    if (installed != dirs.front())
+        dirs.push_back(installed);
+    return dirs;
+}
+
+std::string GetDefaultPackagePath()
+{
+    const std::string beside = GetProgramDirectory() + "/res.pak";
+    std::error_code error;
+    if (std::filesystem::exists(beside, error))
+        return beside;
+    const std::string installed = BesideProgram(QM_DATA_RELDIR "/res.pak");
+    return std::filesystem::exists(installed, error) ? installed : beside;
+}
+
 std::string GetSettingsDirectory()
 {
     const char* config = std::getenv("XDG_CONFIG_HOME");

@@ -59,7 +59,7 @@ std::vector<std::string> Plugin::CandidatePaths(const char* name)
         base.erase(base.size() - 4);
     else if (EndsWithNoCase(base, ".so"))
         base.erase(base.size() - 3);
-    for (const std::string& dir : {GetProgramDirectory(), std::string(QM_PLUGIN_DIR)}) {
+    for (const std::string& dir : GetPluginDirectories()) {
         paths.push_back(dir + "/" + base + ".so");
         paths.push_back(dir + "/lib" + base + ".so");
     }

@@ -12,6 +12,8 @@
 
 #include <zip.h>
 
+#include "CommandLine.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -37,12 +39,28 @@ int Fail(const std::string& message, zip_t* archive = nullptr)
 
 } // namespace
 
+constexpr const char* kUsage =
+    "usage: pakbuild OUTPUT.pak DIRECTORY\n"
+    "\n"
+    "Builds a Quillomere resource package: every file under DIRECTORY becomes a\n"
+    "member of the zip archive OUTPUT.pak, named by its path below DIRECTORY.\n"
+    "Pictures and sample streams are stored, everything else is deflated; the\n"
+    "same directory always gives the same bytes. Check the result with\n"
+    "qmpak check OUTPUT.pak.\n"
+    "\n"
+    "  --help     show this text and exit\n"
+    "  --version  show the release and exit\n";
+
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: pakbuild <output.pak> <directory>\n");
-        return 2;
-    }
+    const int answered = qmcli::HandleHelpAndVersion(argc, argv, "pakbuild", kUsage);
+    if (answered >= 0)
+        return answered;
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] == '-')
+            return qmcli::UsageError("pakbuild", (std::string("unknown option '") + argv[i] + "'").c_str(), kUsage);
+    if (argc != 3)
+        return qmcli::UsageError("pakbuild", "expected an output file and a directory", kUsage);
     const fs::path output = argv[1];
     const fs::path root = argv[2];
     std::error_code ec;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
 #include "BuiltinObjects.h"
 #include "DemoBase.h"
 #include "LogEcho.h"
@@ -199,6 +200,9 @@ int Run(const qmdemo::Options& options, qmdemo::LogEcho& echo)
 
 int main(int argc, char** argv)
 {
+    const int answered = qmcli::HandleHelpAndVersion(argc, argv, "qmdemo", qmdemo::UsageText());
+    if (answered >= 0)
+        return answered;
     qmdemo::Options options;
     std::string error;
     if (!qmdemo::ParseOptions(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), options, error)) {

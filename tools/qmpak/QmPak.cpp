@@ -1,14 +1,17 @@
 // Lists or checks a resource package: every member must read back intact,
-// every picture decode and every XML file parse. For the musicians and artists
-// who add their work to res.pak, and for the build.
+// every picture decode and every XML file be well-formed XML 1.0 that the
+// player's reader also accepts. For the musicians and artists who add their
+// work to res.pak, and for the build.
 //
 //   qmpak list  [package]
-//   qmpak check [package]      (default: res.pak beside this program)
+//   qmpak check [package]      (default: the package the player would read)
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "CommandLine.h"
+#include "StrictXml.h"
 #include "reride/Bitmap.h"
 #include "reride/BitmapCodec.h"
 #include "reride/Exception.h"
@@ -36,6 +39,9 @@ std::string CheckMember(const std::string& member, const std::vector<uint8_t>& b
                std::to_string(picture.GetFormat().bits) + " bits";
     }
     if (ext == "xml") {
+        std::string problem;
+        if (!qmpak::IsWellFormedXml(bytes.data(), bytes.size(), problem))
+            throw reride::Exception("qmpak", ("not well-formed XML, " + problem).c_str(), "QmPak");
         reride::TiXmlDocument doc;
         reride::LoadXmlDocument(doc, (std::string(reride::Package::kPrefix) + member).c_str());
         const reride::TiXmlElement* root = doc.RootElement();
@@ -44,14 +50,31 @@ std::string CheckMember(const std::string& member, const std::vector<uint8_t>& b
     return std::to_string(bytes.size()) + " bytes";
 }
 
+constexpr const char* kUsage =
+    "usage: qmpak list  [PACKAGE]\n"
+    "       qmpak check [PACKAGE]\n"
+    "\n"
+    "Lists the members of a Quillomere resource package, or checks every one:\n"
+    "it must read back intact, a picture must decode and an XML file must be\n"
+    "well-formed XML 1.0. PACKAGE is a zip archive or a directory; without it,\n"
+    "the package the player reads. check exits with 1 when a member fails.\n"
+    "\n"
+    "  --help     show this text and exit\n"
+    "  --version  show the release and exit\n";
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || (std::strcmp(argv[1], "list") != 0 && std::strcmp(argv[1], "check") != 0)) {
-        std::fprintf(stderr, "usage: qmpak list|check [package]\n");
-        return 2;
-    }
+    const int answered = qmcli::HandleHelpAndVersion(argc, argv, "qmpak", kUsage);
+    if (answered >= 0)
+        return answered;
+    if (argc < 2 || argc > 3)
+        return qmcli::UsageError("qmpak", "expected list or check and at most one package", kUsage);
+    if (std::strcmp(argv[1], "list") != 0 && std::strcmp(argv[1], "check") != 0)
+        return qmcli::UsageError("qmpak", (std::string("unknown command '") + argv[1] + "'").c_str(), kUsage);
+    if (argc > 2 && argv[2][0] == '-')
+        return qmcli::UsageError("qmpak", (std::string("unknown option '") + argv[2] + "'").c_str(), kUsage);
     const bool check = std::strcmp(argv[1], "check") == 0;
     if (argc > 2)
         reride::Package::SetLocation(argv[2]);

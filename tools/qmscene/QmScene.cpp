@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "CommandLine.h"
 #include "SC_Scene.h"
 #include "SceneCheck.h"
 #include "SceneImport.h"
@@ -36,7 +37,9 @@ const char kUsage[] =
     "      format cannot hold is reported and left out. F (default 1) is the\n"
     "      scene time units per millisecond of demo time.\n"
     "  qmscene --help\n"
-    "      Shows this text.\n";
+    "      Shows this text.\n"
+    "  qmscene --version\n"
+    "      Shows the release.\n";
 
 int Usage(const char* problem)
 {
@@ -161,10 +164,9 @@ int Import(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
+    const int answered = qmcli::HandleHelpAndVersion(argc, argv, "qmscene", kUsage);
+    if (answered >= 0)
+        return answered;
     if (argc < 2)
         return Usage("no command given");
     const std::string command = argv[1];

@@ -217,7 +217,7 @@ std::string WriteSettings(const std::vector<FontStrip>& fonts, const MusicSongs&
            "<!-- The jukebox skin: where the player draws its keys, knob, lamps and texts,\n"
            "     and the fonts it sets them in. Positions are pixels of the 640 x 480\n"
            "     screen; colours and colour keys are 0xRRGGBB written in decimal.\n"
-           "     Written by qm_art_skin --write-settings from the layout the pictures are\n"
+           "     Written by qm_art_skin, option write-settings, from the layout the pictures are\n"
            "     drawn to; the build checks the two still agree. -->\n"
            "<settings>\n";
     Buttons(out);

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "CommandLine.h"
 #include "songs/Render.h"
 #include "songs/SongCompiler.h"
 #include "songs/SongParser.h"
@@ -75,25 +76,41 @@ int Compile(const std::string& source, const std::string& output, const std::str
     return 0;
 }
 
-int Usage()
+constexpr const char* kUsage =
+    "usage: qm_songc SONG.song OUT.xm [--wav OUT.wav]\n"
+    "       qm_songc --info SONG.song\n"
+    "\n"
+    "Compiles a song's text source (the format is in tools/songs/FORMAT.md of\n"
+    "the sources) into an XM module the player plays, and optionally renders it\n"
+    "to a WAV file to listen to. --info prints its orders, tempo and length.\n"
+    "\n"
+    "  --help     show this text and exit\n"
+    "  --version  show the release and exit\n";
+
+int Usage(const char* problem)
 {
-    std::fprintf(stderr, "usage: qm_songc <song.txt> <out.xm> [--wav <out.wav>]\n       qm_songc --info <song.txt>\n");
-    return 2;
+    return qmcli::UsageError("qm_songc", problem, kUsage);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const int answered = qmcli::HandleHelpAndVersion(argc, argv, "qm_songc", kUsage);
+    if (answered >= 0)
+        return answered;
     try {
         const std::vector<std::string> args(argv + 1, argv + argc);
+        for (size_t i = 0; i < args.size(); ++i)
+            if (!args[i].empty() && args[i][0] == '-' && args[i] != "--info" && args[i] != "--wav")
+                return Usage(("unknown option '" + args[i] + "'").c_str());
         if (args.size() == 2 && args[0] == "--info")
             return Info(args[1]);
         if (args.size() == 2)
             return Compile(args[0], args[1], "");
         if (args.size() == 4 && args[2] == "--wav")
             return Compile(args[0], args[1], args[3]);
-        return Usage();
+        return Usage("expected a song and an output file, or --info and a song");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "qm_songc: %s\n", e.what());
         return 1;
