@@ -33,6 +33,10 @@ public:
                 std::fprintf(file, "%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
                 std::fclose(file);
             }
+            // For profiling start-up: end the process right at the n-th present.
+            const char* exitAfter = std::getenv("QM_EXIT_AFTER_PRESENTS");
+            if (exitAfter && ++presents_ >= std::atoi(exitAfter))
+                std::_Exit(0);
             return;
         }
         const char* dir = std::getenv("QM_CAPTURE_DIR");
@@ -91,6 +95,7 @@ private:
     Device3D* real_;
     reride::Plugin* library_;
     int frames_ = 0;
+    int presents_ = 0;
 };
 
 } // namespace
