@@ -16,6 +16,7 @@
 #include "DemoBase.h"
 #include "Device3D.h"
 #include "MusicPlayer.h"
+#include "FillBound.h"
 #include "RealDevice.h"
 #include "TestHooks.h"
 #include "reride/Bitmap.h"
@@ -133,12 +134,6 @@ void BM_DemoFrames(benchmark::State& state)
 }
 BENCHMARK(BM_DemoFrames)->ArgName("outro")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
-struct Vertex {
-    float x, y, z;
-    uint32_t color;
-    float u, v;
-};
-
 // The demo's pixels per frame as full-screen quads of a 256 x 256 texture.
 void BM_FillBound(benchmark::State& state)
 {
@@ -148,43 +143,8 @@ void BM_FillBound(benchmark::State& state)
         state.SkipWithError("no pixel count: the demo did not run");
         return;
     }
-    Device3D* device = TheReal()->device;
-    std::vector<uint32_t> pixels(256 * 256);
-    for (int y = 0; y < 256; ++y)
-        for (int x = 0; x < 256; ++x)
-            pixels[static_cast<size_t>(y * 256 + x)] = 0xC0000000u | static_cast<uint32_t>(x << 16 | y << 8 | (x ^ y));
-    reride::Bitmap picture;
-    picture.SetImage(256, 256, reride::PixelFormat::ARGB8888(), pixels.data(), 256 * 4);
-    Texture* texture = device->CreateTexture(&picture, 0);
-    TextureShader* shader = device->CreateTextureShader();
-    shader->SetTexture(0, texture);
-    const int filter = blended ? 2 : 1;
-    shader->SetFilters(0, filter, filter, 0);
-    if (blended)
-        shader->SetBlendFactors(4, 5);
-    std::vector<std::vector<Vertex>> quads;
-    double left = figures[which].pixelsPerFrame;
-    for (; left >= 640.0 * 480; left -= 640.0 * 480)
-        quads.push_back({{0, 0, 0.5f, 0xFFFFFFFF, 0, 0}, {640, 0, 0.5f, 0xFFFFFFFF, 2.5f, 0},
-                         {640, 480, 0.5f, 0xFFFFFFFF, 2.5f, 1.875f}, {0, 480, 0.5f, 0xFFFFFFFF, 0, 1.875f}});
-    const float rows = static_cast<float>(left / 640);
-    quads.push_back({{0, 0, 0.5f, 0xFFFFFFFF, 0, 0}, {640, 0, 0.5f, 0xFFFFFFFF, 2.5f, 0},
-                     {640, rows, 0.5f, 0xFFFFFFFF, 2.5f, rows / 256}, {0, rows, 0.5f, 0xFFFFFFFF, 0, rows / 256}});
-    auto frame = [&] {
-        device->BeginScene();
-        device->ResetTransform(1);
-        device->ResetTransform(2);
-        device->SetOrthoProjection(0, 640, 0, 480, 0, 1);
-        device->SetTextureShader(shader);
-        if (blended)
-            device->Enable(2);
-        for (const auto& q : quads)
-            device->DrawPrimitive(6, 0x101, 4, q.data());
-        device->Disable(2);
-        device->SetTextureShader(nullptr);
-        device->EndScene();
-        device->Present(1);
-    };
+    qmbench::FillBoundFrame bound(TheReal()->device, figures[which].pixelsPerFrame, blended);
+    auto frame = [&] { bound.Draw(); };
     frame();
     TheReal()->Finish();
     const auto start = std::chrono::steady_clock::now();
@@ -193,8 +153,6 @@ void BM_FillBound(benchmark::State& state)
     TheReal()->Finish();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     figures[which].boundSeconds[blended ? 1 : 0] = seconds / static_cast<double>(state.iterations());
-    shader->Release();
-    texture->Release();
 }
 BENCHMARK(BM_FillBound)
     ->ArgNames({"outro", "blended"})

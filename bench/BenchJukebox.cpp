@@ -26,6 +26,7 @@
 #include "Input.h"
 #include "Jukebox.h"
 #include "Music.h"
+#include "FillBound.h"
 #include "RealDevice.h"
 #include "TestHooks.h"
 #include "Timer.h"
@@ -210,12 +211,6 @@ void BM_RunningFrameRealDevice(benchmark::State& state)
 }
 BENCHMARK(BM_RunningFrameRealDevice)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-struct BoundVertex {
-    float x, y, z;
-    uint32_t color;
-    float u, v;
-};
-
 // The Running frame's pixels as full-screen quads of a 256 x 256 texture.
 void BM_FillBound(benchmark::State& state)
 {
@@ -230,45 +225,8 @@ void BM_FillBound(benchmark::State& state)
     qmbench::RealDevice* real = TheRealDevice();
     Device3D* device = real->device;
     device->SetViewport(Viewport{0, 0, 640, 480, 0.0f, 1.0f});
-    std::vector<uint32_t> pixels(256 * 256);
-    for (int y = 0; y < 256; ++y)
-        for (int x = 0; x < 256; ++x)
-            pixels[static_cast<size_t>(y * 256 + x)] = 0xC0000000u | static_cast<uint32_t>(x << 16 | y << 8 | (x ^ y));
-    reride::Bitmap picture;
-    picture.SetImage(256, 256, reride::PixelFormat::ARGB8888(), pixels.data(), 256 * 4);
-    Texture* texture = device->CreateTexture(&picture, 0);
-    TextureShader* shader = device->CreateTextureShader();
-    shader->SetTexture(0, texture);
-    const int filter = blended ? 2 : 1;
-    shader->SetFilters(0, filter, filter, 0);
-    if (blended)
-        shader->SetBlendFactors(4, 5);
-    std::vector<std::vector<BoundVertex>> quads;
-    double left = framePixels[effects];
-    for (; left >= 640.0 * 480; left -= 640.0 * 480)
-        quads.push_back({{0, 0, 0.5f, 0xFFFFFFFF, 0, 0}, {640, 0, 0.5f, 0xFFFFFFFF, 2.5f, 0},
-                         {640, 480, 0.5f, 0xFFFFFFFF, 2.5f, 1.875f}, {0, 480, 0.5f, 0xFFFFFFFF, 0, 1.875f}});
-    const float rows = static_cast<float>(left / 640);
-    quads.push_back({{0, 0, 0.5f, 0xFFFFFFFF, 0, 0}, {640, 0, 0.5f, 0xFFFFFFFF, 2.5f, 0},
-                     {640, rows, 0.5f, 0xFFFFFFFF, 2.5f, rows / 256}, {0, rows, 0.5f, 0xFFFFFFFF, 0, rows / 256}});
-    auto frame = [&] {
-        device->BeginScene();
-        device->ResetTransform(1);
-        device->ResetTransform(2);
-        device->SetOrthoProjection(0, 640, 0, 480, 0, 1);
-        device->Disable(4);
-        device->Disable(9);
-        device->Disable(11);
-        device->SetTextureShader(shader);
-        if (blended)
-            device->Enable(2);
-        for (const auto& q : quads)
-            device->DrawPrimitive(6, 0x101, 4, q.data());
-        device->Disable(2);
-        device->SetTextureShader(nullptr);
-        device->EndScene();
-        device->Present(1);
-    };
+    qmbench::FillBoundFrame bound(device, framePixels[effects], blended);
+    auto frame = [&] { bound.Draw(); };
     // Checked once: the bound must write the very number of pixels it stands for.
     const CountPixelsFn count = PixelCounter();
     uint64_t drawn = 0;
@@ -283,8 +241,6 @@ void BM_FillBound(benchmark::State& state)
     real->Finish();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     boundSeconds[effects][blended ? 1 : 0] = seconds / static_cast<double>(state.iterations());
-    shader->Release();
-    texture->Release();
     state.SetLabel(std::string(effects ? "effects on" : "effects off") + (blended ? ", filtered blended" : ", opaque"));
 }
 BENCHMARK(BM_FillBound)

@@ -24,6 +24,7 @@
 #include "BackgroundCleaner.h"
 #include "Device3D.h"
 #include "ImageObject.h"
+#include "FillBound.h"
 #include "RealDevice.h"
 #include "TextObject.h"
 #include "reride/Bitmap.h"
@@ -305,12 +306,6 @@ struct BusyFrame {
     }
 };
 
-struct Vertex {
-    float x, y, z;
-    uint32_t color;
-    float u, v;
-};
-
 double busySeconds = 0, boundSeconds = 0, blendedBoundSeconds = 0, busyPixels = 0;
 
 void BM_Frame50Images20Texts(benchmark::State& state)
@@ -335,40 +330,9 @@ void BM_FillBound(benchmark::State& state)
         busyPixels = BusyFrame(device).pixels;
     reride::Bitmap picture;
     picture.LoadImage(PictureFile().c_str());
-    Texture* texture = device->CreateTexture(&picture, 0);
-    TextureShader* plain = device->CreateTextureShader();
-    plain->SetTexture(0, texture);
-    const int filter = blended ? 2 : 1;
-    plain->SetFilters(0, filter, filter, 0);
-    if (blended)
-        plain->SetBlendFactors(4, 5);
-    std::vector<std::vector<Vertex>> quads;
-    double left = busyPixels;
-    for (; left >= 640.0 * 480; left -= 640.0 * 480)
-        quads.push_back({{0, 0, 0.5f, 0xFFFFFFFF, 0, 0}, {640, 0, 0.5f, 0xFFFFFFFF, 1, 0},
-                         {640, 480, 0.5f, 0xFFFFFFFF, 1, 1}, {0, 480, 0.5f, 0xFFFFFFFF, 0, 1}});
-    const float rows = static_cast<float>(left / 640);
-    quads.push_back({{0, 0, 0.5f, 0xFFFFFFFF, 0, 0}, {640, 0, 0.5f, 0xFFFFFFFF, 1, 0},
-                     {640, rows, 0.5f, 0xFFFFFFFF, 1, rows / 480}, {0, rows, 0.5f, 0xFFFFFFFF, 0, rows / 480}});
-    const double seconds = TimeFrames(state, [&] {
-        device->Clear(3);
-        device->BeginScene();
-        device->ResetTransform(1);
-        device->ResetTransform(2);
-        device->SetOrthoProjection(0, 640, 0, 480, 0, 1);
-        device->SetTextureShader(plain);
-        if (blended)
-            device->Enable(2);
-        for (const auto& q : quads)
-            device->DrawPrimitive(6, 0x101, 4, q.data());
-        device->Disable(2);
-        device->SetTextureShader(nullptr);
-        device->EndScene();
-        device->Present(1);
-    });
+    qmbench::FillBoundFrame bound(device, busyPixels, blended, &picture, true);
+    const double seconds = TimeFrames(state, [&] { bound.Draw(); });
     (blended ? blendedBoundSeconds : boundSeconds) = seconds;
-    plain->Release();
-    texture->Release();
 }
 BENCHMARK(BM_FillBound)->ArgName("blended")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
