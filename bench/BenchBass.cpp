@@ -77,14 +77,7 @@ double ThreadSeconds()
 // libopenmpt alone, set up as the library sets it up for the player.
 double RenderAlone(const Song& song, bass::SampleFormat format)
 {
-    const openmpt_module_initial_ctl ctls[] = {{"play.at_end", "stop"}, {nullptr, nullptr}};
-    openmpt_module* module = openmpt_module_create_from_memory2(song.bytes.data(), song.bytes.size(),
-                                                                openmpt_log_func_silent, nullptr,
-                                                                openmpt_error_func_ignore, nullptr, nullptr,
-                                                                nullptr, ctls);
-    openmpt_module_set_repeat_count(module, 0);
-    openmpt_module_set_render_param(module, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH, 8);
-    openmpt_module_set_render_param(module, OPENMPT_MODULE_RENDER_VOLUMERAMPING_STRENGTH, -1);
+    openmpt_module* module = qmbench::OpenAsThePlayer(song.bytes);
     std::vector<float> asFloat(kBufferFrames * 2);
     std::vector<int16_t> asInt16(kBufferFrames * 2);
     const double start = ThreadSeconds();

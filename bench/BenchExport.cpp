@@ -91,14 +91,7 @@ double RenderExport(const Song& song, size_t* frames, std::vector<int16_t>* keep
 // flags (sinc interpolation, recommended ramping, one pass, stop at the end).
 double RenderAlone(const Song& song, size_t* frames)
 {
-    const openmpt_module_initial_ctl ctls[] = {{"play.at_end", "stop"}, {nullptr, nullptr}};
-    openmpt_module* module = openmpt_module_create_from_memory2(song.bytes.data(), song.bytes.size(),
-                                                                openmpt_log_func_silent, nullptr,
-                                                                openmpt_error_func_ignore, nullptr, nullptr,
-                                                                nullptr, ctls);
-    openmpt_module_set_repeat_count(module, 0);
-    openmpt_module_set_render_param(module, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH, 8);
-    openmpt_module_set_render_param(module, OPENMPT_MODULE_RENDER_VOLUMERAMPING_STRENGTH, -1);
+    openmpt_module* module = qmbench::OpenAsThePlayer(song.bytes);
     std::vector<int16_t> block(kBlockFrames * 2);
     *frames = 0;
     const double start = ThreadSeconds();

@@ -26,4 +26,18 @@ std::vector<uint8_t> FixtureSong(int orderStep, int channelStep)
     return qmtest::WriteXm(song);
 }
 
+openmpt_module* OpenAsThePlayer(const std::vector<uint8_t>& bytes)
+{
+    const openmpt_module_initial_ctl ctls[] = {{"play.at_end", "stop"}, {nullptr, nullptr}};
+    openmpt_module* module =
+        openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent, nullptr,
+                                           openmpt_error_func_ignore, nullptr, nullptr, nullptr, ctls);
+    if (!module)
+        return nullptr;
+    openmpt_module_set_repeat_count(module, 0);
+    openmpt_module_set_render_param(module, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH, 8);
+    openmpt_module_set_render_param(module, OPENMPT_MODULE_RENDER_VOLUMERAMPING_STRENGTH, -1);
+    return module;
+}
+
 } // namespace qmbench
