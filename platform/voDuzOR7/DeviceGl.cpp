@@ -210,8 +210,11 @@ void DeviceGl::EndScene() {}
 void DeviceGl::Present(int)
 {
     Use();
-    target_.Present(gl_, windowWidth_, windowHeight_, capture_);
+    target_.Present(gl_, imageDrawer_, imageMatrices_, units_, windowWidth_, windowHeight_, capture_);
     capture_ = nullptr;
+    imageMatrices_ = true;
+    planApplied_ = false;
+    scene_.Invalidate(SceneState::kSwitches | SceneState::kProjection | SceneState::kModelview);
     context_->Swap();
 }
 
@@ -310,7 +313,7 @@ void DeviceGl::DrawImage(int mode, DeviceImage* image, int x, int y)
     if (texture == 0)
         return;
     const PixelCount counted(*this);
-    imageDrawer_.Draw(gl_, texture, ours->KeyOn(), x, y, ours->GetWidth(), ours->GetHeight(), imageMatrices_,
+    imageDrawer_.Draw(gl_, texture, ours->Coverage(), x, y, ours->GetWidth(), ours->GetHeight(), imageMatrices_,
                       units_);
     imageMatrices_ = true;
     planApplied_ = false;

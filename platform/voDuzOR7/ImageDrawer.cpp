@@ -1,10 +1,10 @@
 #include "ImageDrawer.h"
 
 #include <cstdint>
-#include <cstring>
 
 #include "Codes.h"
 #include "GlState.h"
+#include "KeyCoverage.h"
 #include "Letterbox.h"
 #include "VertexArrays.h"
 
@@ -28,20 +28,16 @@ TexEnv ReplaceWithTexture()
 
 } // namespace
 
-void ImageDrawer::Draw(GlState& gl, GLuint texture, bool keyed, int x, int y, int width, int height,
-                       bool matricesReady, int maxUnits)
+void ImageDrawer::SetUp(GlState& gl, GLuint texture, bool matricesReady, int maxUnits)
 {
     static const TexEnv kReplace = ReplaceWithTexture();
 
-    gl.Viewport(0, 0, kFrameWidth, kFrameHeight);
     gl.SetCap(GlState::kCull, false);
     gl.SetCap(GlState::kBlend, false);
     gl.SetCap(GlState::kDepthTest, false);
     gl.SetCap(GlState::kLighting, false);
     gl.SetCap(GlState::kFog, false);
     gl.SetCap(GlState::kScissor, false);
-    // Keyed pixels were uploaded with alpha 0, all others with 255.
-    gl.SetCap(GlState::kAlphaTest, keyed);
     gl.PolygonMode(GL_FILL);
     if (!matricesReady) {
         gl.MatrixMode(GL_PROJECTION);
@@ -56,22 +52,60 @@ void ImageDrawer::Draw(GlState& gl, GLuint texture, bool keyed, int x, int y, in
     gl.TexGen(0, 0);
     for (int u = 1; u < maxUnits; ++u)
         gl.EnableTexture(u, false);
+}
 
-    const float left = 2.0f * x / kFrameWidth - 1;
-    const float right = 2.0f * (x + width) / kFrameWidth - 1;
-    const float top = 1 - 2.0f * y / kFrameHeight;
-    const float bottom = 1 - 2.0f * (y + height) / kFrameHeight;
-    const float corners[4][5] = {
-        {left, top, 0, 0, 0},
-        {right, top, 0, 1, 0},
-        {right, bottom, 0, 1, 1},
-        {left, bottom, 0, 0, 1},
-    };
-    // Kept in a member: the array pointers stay set from one picture to the next.
-    std::memcpy(corners_, corners, sizeof corners_);
-    BindVertexArrays(gl, 0, reinterpret_cast<uintptr_t>(&corners_[0][0]), kFormatUv, 1, maxUnits);
-    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+void ImageDrawer::Draw(GlState& gl, GLuint texture, const KeyCoverage& coverage, int x, int y, int width,
+                       int height, bool matricesReady, int maxUnits)
+{
+    gl.Viewport(0, 0, kFrameWidth, kFrameHeight);
+    SetUp(gl, texture, matricesReady, maxUnits);
+    // Keyed pixels were uploaded with alpha 0, all others with 255.
+    gl.SetCap(GlState::kAlphaTest, false);
+    DrawRects(gl, coverage.Solid(), x, y, width, height, maxUnits);
+    gl.SetCap(GlState::kAlphaTest, true);
+    DrawRects(gl, coverage.Cutout(), x, y, width, height, maxUnits);
     GlCheck("draw image");
+}
+
+void ImageDrawer::DrawStretched(GlState& gl, GLuint texture, const PixelRect& fit, bool matricesReady,
+                                int maxUnits)
+{
+    gl.Viewport(fit.x, fit.y, fit.width, fit.height);
+    SetUp(gl, texture, matricesReady, maxUnits);
+    gl.SetCap(GlState::kAlphaTest, false);
+    // The texture's rows run bottom up like the framebuffer's.
+    const float corners[6][5] = {
+        {-1, -1, 0, 0, 0}, {1, -1, 0, 1, 0}, {1, 1, 0, 1, 1}, {-1, -1, 0, 0, 0}, {1, 1, 0, 1, 1}, {-1, 1, 0, 0, 1},
+    };
+    corners_.assign(&corners[0][0], &corners[0][0] + 30);
+    BindVertexArrays(gl, 0, reinterpret_cast<uintptr_t>(corners_.data()), kFormatUv, 1, maxUnits);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    GlCheck("draw frame");
+}
+
+void ImageDrawer::DrawRects(GlState& gl, const std::vector<PixelRect>& rects, int x, int y, int width, int height,
+                            int maxUnits)
+{
+    if (rects.empty())
+        return;
+    corners_.clear();
+    for (const PixelRect& r : rects) {
+        const float left = 2.0f * static_cast<float>(x + r.x) / kFrameWidth - 1;
+        const float right = 2.0f * static_cast<float>(x + r.x + r.width) / kFrameWidth - 1;
+        const float top = 1 - 2.0f * static_cast<float>(y + r.y) / kFrameHeight;
+        const float bottom = 1 - 2.0f * static_cast<float>(y + r.y + r.height) / kFrameHeight;
+        const float u0 = static_cast<float>(r.x) / static_cast<float>(width);
+        const float u1 = static_cast<float>(r.x + r.width) / static_cast<float>(width);
+        const float v0 = static_cast<float>(r.y) / static_cast<float>(height);
+        const float v1 = static_cast<float>(r.y + r.height) / static_cast<float>(height);
+        const float corners[6][5] = {
+            {left, top, 0, u0, v0},     {right, top, 0, u1, v0},    {right, bottom, 0, u1, v1},
+            {left, top, 0, u0, v0},     {right, bottom, 0, u1, v1}, {left, bottom, 0, u0, v1},
+        };
+        corners_.insert(corners_.end(), &corners[0][0], &corners[0][0] + 30);
+    }
+    BindVertexArrays(gl, 0, reinterpret_cast<uintptr_t>(corners_.data()), kFormatUv, 1, maxUnits);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(rects.size() * 6));
 }
 
 } // namespace vodu

@@ -3,25 +3,43 @@
 // every switch it depends on through the state cache and uses identity
 // matrices with the corners given directly in clip space. One texel lands on
 // one pixel: the quad's edges sit on pixel edges and the texture is sampled
-// without filtering. The caller tells the 3D state what was touched.
+// without filtering. Only the picture's solid and cut-out parts are drawn
+// (KeyCoverage), the solid ones without the alpha test, each kind in one
+// draw. The caller tells the 3D state what was touched.
 #pragma once
 
+#include <vector>
+
 #include "GlApi.h"
+#include "Letterbox.h"
 
 namespace vodu {
 
 class GlState;
+class KeyCoverage;
 
 class ImageDrawer {
 public:
     // matricesReady: the identity matrices are still loaded from the last
     // picture (no 3D draw since).
-    void Draw(GlState& gl, GLuint texture, bool keyed, int x, int y, int width, int height, bool matricesReady,
-              int maxUnits);
+    void Draw(GlState& gl, GLuint texture, const KeyCoverage& coverage, int x, int y, int width, int height,
+              bool matricesReady, int maxUnits);
+
+    // The whole of texture into the rectangle fit of the bound framebuffer
+    // (window pixels), sampled nearest or, when scaled, linearly. Set up
+    // exactly like a solid picture, so that a software renderer reuses the
+    // pixel code it built for pictures instead of building more.
+    void DrawStretched(GlState& gl, GLuint texture, const PixelRect& fit, bool matricesReady, int maxUnits);
 
 private:
-    // Position (x, y, z) and (u, v) per corner: the device's format 0x100.
-    float corners_[4][5] = {};
+    void SetUp(GlState& gl, GLuint texture, bool matricesReady, int maxUnits);
+    void DrawRects(GlState& gl, const std::vector<PixelRect>& rects, int x, int y, int width, int height,
+                   int maxUnits);
+
+    // Position (x, y, z) and (u, v) per corner, the device's format 0x100,
+    // six corners (two triangles) a rectangle. Kept in a member so that the
+    // array pointers stay set from one picture to the next.
+    std::vector<float> corners_;
 };
 
 } // namespace vodu

@@ -43,6 +43,7 @@ const reride::Surface& ImageGl::KeyedPixels(const reride::Surface& argb)
     const int width = argb.GetWidth();
     const int height = argb.GetHeight();
     keyed_.resize(static_cast<size_t>(width) * height);
+    coverage_.Begin(width, height);
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = argb.GetImage() + static_cast<std::ptrdiff_t>(y) * argb.GetPitch();
         uint32_t* out = keyed_.data() + static_cast<size_t>(y) * width;
@@ -51,6 +52,7 @@ const reride::Surface& ImageGl::KeyedPixels(const reride::Surface& argb)
             std::memcpy(&pixel, row + x * 4, 4);
             out[x] = (pixel & 0xFFFFFF) == key_ ? 0u : pixel | 0xFF000000u;
         }
+        coverage_.MarkRow(out);
     }
     keyedView_ = reride::Surface(reinterpret_cast<uint8_t*>(keyed_.data()), width, height, width * 4,
                                  reride::PixelFormat::ARGB8888());
@@ -70,6 +72,8 @@ GLuint ImageGl::Prepare(GlState& gl)
     const reride::Surface* pixels = &AsArgb(self, scratch_);
     if (keyOn_)
         pixels = &KeyedPixels(*pixels);
+    else
+        coverage_.SetWhole(GetWidth(), GetHeight());
     if (uploaded_)
         current_ ^= 1;
     Slot& slot = slots_[current_];

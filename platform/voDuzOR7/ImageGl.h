@@ -4,6 +4,9 @@
 // With the key on, pixels whose RGB equals the key's are uploaded with alpha
 // 0 and every other pixel with alpha 255, for the alpha test to cut out.
 //
+// Each upload also notes which parts of the picture are solid, cut out by
+// the key, or empty (KeyCoverage), for drawing only what can show.
+//
 // A picture that changes again gets a second texture and alternates between
 // the two: writing a texture the renderer may still be reading from (the
 // previous frame's) makes a software renderer wait for that frame.
@@ -14,6 +17,7 @@
 
 #include "Device3D.h"
 #include "GlApi.h"
+#include "KeyCoverage.h"
 #include "Resource.h"
 
 namespace vodu {
@@ -29,6 +33,8 @@ public:
 
     // The texture brought up to date, or 0 when there is nothing to draw.
     GLuint Prepare(GlState& gl);
+    // Where the texture Prepare returned is solid, cut out or empty.
+    const KeyCoverage& Coverage() const { return coverage_; }
 
 private:
     ~ImageGl() override;
@@ -52,6 +58,7 @@ private:
     reride::Bitmap scratch_;
     std::vector<uint32_t> keyed_;
     reride::Surface keyedView_;
+    KeyCoverage coverage_;
 };
 
 } // namespace vodu

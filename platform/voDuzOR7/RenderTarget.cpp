@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "GlState.h"
+#include "ImageDrawer.h"
 #include "Letterbox.h"
 
 namespace vodu {
@@ -45,6 +46,10 @@ bool RenderTarget::Create(GlState& gl, int depthBits)
     gl.EditTexture(color_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // Scaled presents filter linearly; the frame's edges must not blend
+    // with the opposite edges.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, kFrameWidth, kFrameHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
 
     glGenFramebuffers(1, &framebuffer_);
@@ -75,26 +80,30 @@ void RenderTarget::Destroy(GlState& gl)
     framebuffer_ = depth_ = color_ = 0;
 }
 
-void RenderTarget::Present(GlState& gl, int windowWidth, int windowHeight, reride::Bitmap* capture)
+void RenderTarget::Present(GlState& gl, ImageDrawer& drawer, bool matricesReady, int maxUnits, int windowWidth,
+                           int windowHeight, reride::Bitmap* capture)
 {
     const PixelRect fit = FitFrame(windowWidth, windowHeight);
     if (fit.width <= 0 || fit.height <= 0)
         return;
-    gl.SetCap(GlState::kScissor, false);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    gl.BindFramebuffer(0);
     if (fit.width != windowWidth || fit.height != windowHeight) {
+        gl.SetCap(GlState::kScissor, false);
         gl.ClearColor(0xFF000000);
         glClear(GL_COLOR_BUFFER_BIT);
     }
+    // One texel a pixel when the window is the frame's size, else scaled smoothly.
     const bool exact = fit.width == kFrameWidth && fit.height == kFrameHeight;
-    glBlitFramebuffer(0, 0, kFrameWidth, kFrameHeight, fit.x, fit.y, fit.x + fit.width, fit.y + fit.height,
-                      GL_COLOR_BUFFER_BIT, exact ? GL_NEAREST : GL_LINEAR);
-    if (capture) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        ReadRows(windowWidth, windowHeight, *capture);
+    const GLint filter = exact ? GL_NEAREST : GL_LINEAR;
+    if (filter != filter_) {
+        gl.EditTexture(color_);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        filter_ = filter;
     }
-    gl.ForgetFramebuffer(framebuffer_);
+    drawer.DrawStretched(gl, color_, fit, matricesReady, maxUnits);
+    if (capture)
+        ReadRows(windowWidth, windowHeight, *capture);
     gl.BindFramebuffer(framebuffer_);
     GlCheck("present");
 }

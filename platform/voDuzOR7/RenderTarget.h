@@ -1,7 +1,10 @@
 // The 640 x 480 off-screen frame every draw goes to: a framebuffer object
 // with a colour texture and (when the mode asks for depth bits) a depth
-// buffer. Present scales it into the window keeping 4:3 with black bars, so
-// 2D pictures stay pixel exact whatever the window size.
+// buffer. Present draws it into the window keeping 4:3 with black bars, so
+// 2D pictures stay pixel exact whatever the window size; it draws it as a
+// picture rather than blitting, which on a software renderer costs no
+// pixel code of its own (and so no time compiling it before the first
+// frame shows).
 //
 // The colour buffer has no alpha channel, like the usual 32-bit display
 // modes: blend factors reading destination alpha see 1.
@@ -13,6 +16,7 @@
 namespace vodu {
 
 class GlState;
+class ImageDrawer;
 
 class RenderTarget {
 public:
@@ -27,10 +31,11 @@ public:
     void Destroy(GlState& gl);
     GLuint Framebuffer() const { return framebuffer_; }
 
-    // Draws the frame into the window's back buffer (the swap is the
-    // caller's); capture, when given, receives that back buffer as ARGB,
-    // top row first.
-    void Present(GlState& gl, int windowWidth, int windowHeight, reride::Bitmap* capture);
+    // Draws the frame into the window's back buffer with drawer (the swap is
+    // the caller's; matricesReady and maxUnits as for ImageDrawer::Draw);
+    // capture, when given, receives that back buffer as ARGB, top row first.
+    void Present(GlState& gl, ImageDrawer& drawer, bool matricesReady, int maxUnits, int windowWidth,
+                 int windowHeight, reride::Bitmap* capture);
     // The frame as opaque ARGB, top row first, into a 640 x 480 ARGB8888 bitmap.
     void Read(GlState& gl, reride::Bitmap& argb);
 
@@ -38,6 +43,7 @@ private:
     GLuint framebuffer_ = 0;
     GLuint color_ = 0;
     GLuint depth_ = 0;
+    GLint filter_ = GL_NEAREST; // the colour texture's, as sampled by Present
 };
 
 } // namespace vodu

@@ -100,6 +100,45 @@ TEST_F(ImageTest, ColourKeyCutsHolesByRgbOnly)
     image->Release();
 }
 
+// A keyed picture is drawn in parts (solid, cut out, left out); the parts
+// must tile it exactly whatever its size and position.
+TEST_F(ImageTest, KeyedPictureDrawsEveryKeptPixelAndNoKeyedOne)
+{
+    const uint32_t kKey = 0xFF00FF;
+    // Keyed: a 20 x 12 hole, the right-hand column band from x 40, and a
+    // scattering of single pixels; everything else is kept.
+    auto keyed = [](int x, int y) {
+        return (x >= 5 && x < 25 && y >= 3 && y < 15) || x >= 40 || (x * 7 + y * 13) % 97 == 0;
+    };
+    struct Case {
+        int width, height, x, y;
+    };
+    const Case cases[] = {{53, 37, 100, 60}, {16, 16, 0, 0}, {70, 33, 600, -9}, {1, 1, 9, 9}};
+    for (const Case& c : cases) {
+        reride::Bitmap picture(c.width, c.height, reride::PixelFormat::ARGB8888());
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                picture.SetPixel(x, y, keyed(x, y) ? 0xFF000000u | kKey : Marker(x, y));
+        DeviceImage* image = device_->CreateImage(&picture, 0);
+        device_->SetColorKey(image, kKey);
+        device_->SetClearColor(0xFF0000FF);
+        device_->Clear(1);
+        device_->DrawImage(1, image, c.x, c.y);
+        Grab();
+        int wrong = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) {
+                const int px = x - c.x;
+                const int py = y - c.y;
+                const bool inside = px >= 0 && py >= 0 && px < c.width && py < c.height;
+                const uint32_t expected = inside && !keyed(px, py) ? Marker(px, py) : 0xFF0000FFu;
+                wrong += Pixel(x, y) != expected;
+            }
+        EXPECT_EQ(0, wrong) << c.width << " x " << c.height << " at " << c.x << ", " << c.y;
+        image->Release();
+    }
+}
+
 TEST_F(ImageTest, ChangesToThePictureShowAtTheNextDraw)
 {
     reride::Bitmap* red = Solid(8, 8, 0xFFFF0000);
