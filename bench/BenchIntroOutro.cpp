@@ -120,16 +120,10 @@ void BM_DemoFrames(benchmark::State& state)
 
     uint32_t time = 0;
     demo.Frame(time);
-    TheReal()->Finish();
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
+    figures[which].frameSeconds = qmbench::SecondsPerFrame(state, *TheReal()->real, [&] {
         time = (time + kFrameStep) % demo.Length();
         demo.Frame(time);
-    }
-    TheReal()->Finish();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    figures[which].frameSeconds = seconds / static_cast<double>(state.iterations());
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    });
     state.counters["screens"] = figures[which].pixelsPerFrame / (640.0 * 480.0);
 }
 BENCHMARK(BM_DemoFrames)->ArgName("outro")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
@@ -146,13 +140,7 @@ void BM_FillBound(benchmark::State& state)
     qmbench::FillBoundFrame bound(TheReal()->device, figures[which].pixelsPerFrame, blended);
     auto frame = [&] { bound.Draw(); };
     frame();
-    TheReal()->Finish();
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-        frame();
-    TheReal()->Finish();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    figures[which].boundSeconds[blended ? 1 : 0] = seconds / static_cast<double>(state.iterations());
+    figures[which].boundSeconds[blended ? 1 : 0] = qmbench::SecondsPerFrame(state, *TheReal()->real, frame);
 }
 BENCHMARK(BM_FillBound)
     ->ArgNames({"outro", "blended"})

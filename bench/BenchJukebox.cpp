@@ -196,16 +196,8 @@ void BM_RunningFrameRealDevice(benchmark::State& state)
 {
     const bool effects = state.range(0) != 0;
     Rig& rig = RigFor(true, effects);
-    qmbench::RealDevice* real = TheRealDevice();
-    real->Finish();
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-        rig.Frame();
-    real->Finish();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    realFps[effects ? 1 : 0] = static_cast<double>(state.iterations()) / seconds;
+    realFps[effects ? 1 : 0] = 1.0 / qmbench::SecondsPerFrame(state, *TheRealDevice(), [&] { rig.Frame(); });
     framePixels[effects ? 1 : 0] = CountFramePixels(rig);
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["screens"] = framePixels[effects ? 1 : 0] / (640.0 * 480.0);
     state.SetLabel(effects ? "effects on" : "effects off");
 }
@@ -234,13 +226,7 @@ void BM_FillBound(benchmark::State& state)
     frame();
     count(device, nullptr);
     state.counters["pixels_vs_frame"] = static_cast<double>(drawn) / framePixels[effects];
-    real->Finish();
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-        frame();
-    real->Finish();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    boundSeconds[effects][blended ? 1 : 0] = seconds / static_cast<double>(state.iterations());
+    boundSeconds[effects][blended ? 1 : 0] = qmbench::SecondsPerFrame(state, *real, frame);
     state.SetLabel(std::string(effects ? "effects on" : "effects off") + (blended ? ", filtered blended" : ", opaque"));
 }
 BENCHMARK(BM_FillBound)

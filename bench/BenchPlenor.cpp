@@ -215,16 +215,8 @@ qmbench::RealDevice* Real()
 template <class Fn>
 double TimeFrames(benchmark::State& state, Fn frame)
 {
-    qmbench::RealDevice* r = Real();
     frame();
-    r->Finish();
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-        frame();
-    r->Finish();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    return seconds / static_cast<double>(state.iterations());
+    return qmbench::SecondsPerFrame(state, *Real(), frame);
 }
 
 double text200Fps = 0;

@@ -457,15 +457,7 @@ void BM_Lit100kReal(benchmark::State& state)
         time = (time + 16) % 10000;
     };
     frame();
-    reride::Bitmap pixel(1, 1, reride::PixelFormat::RGB888());
-    device->CopyToBitmap(1, &pixel, 0, 0);
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-        frame();
-    device->CopyToBitmap(1, &pixel, 0, 0);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    litFps = static_cast<double>(state.iterations()) / seconds;
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    litFps = 1.0 / qmbench::SecondsPerFrame(state, *real, frame);
     scene.Release();
 }
 BENCHMARK(BM_Lit100kReal)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);

@@ -3,6 +3,10 @@
 // context would measure the driver's start-up, not frames.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
 #include "Device3D.h"
 #include "reride/Plugin.h"
 #include "reride/WindowBase.h"
@@ -23,5 +27,21 @@ struct RealDevice {
 // The process's device; ends the process with a message naming the
 // benchmark program when there is none.
 RealDevice* TheRealDevice(const char* program);
+
+// Runs frame for every iteration of the benchmark, from and to an idle
+// device so that queued drawing is counted where it was asked for; sets the
+// "fps" counter and returns the mean seconds a frame.
+template <class Fn>
+double SecondsPerFrame(benchmark::State& state, RealDevice& real, Fn frame)
+{
+    real.Finish();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        frame();
+    real.Finish();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    return seconds / static_cast<double>(state.iterations());
+}
 
 } // namespace qmbench
