@@ -110,13 +110,13 @@ void BM_DemoFrames(benchmark::State& state)
         return;
     }
     // The pixels of every frame of one pass over the demo.
-    uint64_t pixels = 0;
+    PixelCounts pixels;
     uint32_t frames = 0;
     TheReal()->countPixels(TheReal()->device, &pixels);
     for (uint32_t t = 0; t < demo.Length(); t += kFrameStep, ++frames)
         demo.Frame(t);
     TheReal()->countPixels(TheReal()->device, nullptr);
-    figures[which].pixelsPerFrame = static_cast<double>(pixels) / frames;
+    figures[which].pixelsPerFrame = static_cast<double>(pixels.Total()) / frames;
 
     uint32_t time = 0;
     demo.Frame(time);

@@ -4,10 +4,13 @@
 // renderer plug-in at 640 x 480 (Mesa's llvmpipe when headless, whose thread
 // count LP_NUM_THREADS sets). Effects off and on each time. Each real frame
 // is set against the fill bound of exactly its pixels: the pixels the frame
-// writes, counted by the renderer, drawn as full-screen textured quads, once
-// opaque and unfiltered and once filtered and blended. The sound library is
-// the tests' fake, so that loading and playing a module costs nothing and the
-// figures are the panel's alone.
+// writes, counted by the renderer, drawn as full-screen quads, once opaque
+// and unfiltered, once filtered and blended, and once each kind of pixel with
+// the frame's own filtering and blending (the bound the frame is judged by).
+// The sound library is the tests' fake, so that loading and playing a module
+// costs nothing and the figures are the panel's alone. On the real device the CPU column is the
+// whole process's, the renderer's threads included: steadier than the wall
+// clock on a busy machine, and it shows what the threads cost.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -146,10 +149,14 @@ Rig& RigFor(bool real, bool effects)
 
 double recordingMicros[2] = {0, 0};
 double realFps[2] = {0, 0};
-// Per effects off / on: the frame's pixels, and the bound's seconds a frame
-// (opaque unfiltered, filtered blended).
+// Per effects off / on: the frame's pixels, by kind over kCountedFrames
+// frames and a frame's total, and the bounds' seconds a frame (opaque
+// unfiltered, filtered blended, the frame's own kinds).
+constexpr int kCountedFrames = 30;
+PixelCounts frameKinds[2];
 double framePixels[2] = {0, 0};
-double boundSeconds[2][2] = {{0, 0}, {0, 0}};
+enum BoundKind { kOpaque, kFilteredBlended, kFramesOwn, kBoundKinds };
+double boundSeconds[2][kBoundKinds] = {};
 
 CountPixelsFn PixelCounter()
 {
@@ -162,17 +169,16 @@ CountPixelsFn PixelCounter()
 }
 
 // The pixels the steady Running frame writes, over a few frames.
-double CountFramePixels(Rig& rig)
+PixelCounts CountFramePixels(Rig& rig)
 {
-    constexpr int kFrames = 30;
     Device3D* device = TheRealDevice()->device;
     const CountPixelsFn count = PixelCounter();
-    uint64_t pixels = 0;
+    PixelCounts pixels;
     count(device, &pixels);
-    for (int i = 0; i < kFrames; ++i)
+    for (int i = 0; i < kCountedFrames; ++i)
         rig.Frame();
     count(device, nullptr);
-    return static_cast<double>(pixels) / kFrames;
+    return pixels;
 }
 
 void BM_RunningFrameRecording(benchmark::State& state)
@@ -197,17 +203,24 @@ void BM_RunningFrameRealDevice(benchmark::State& state)
     const bool effects = state.range(0) != 0;
     Rig& rig = RigFor(true, effects);
     realFps[effects ? 1 : 0] = 1.0 / qmbench::SecondsPerFrame(state, *TheRealDevice(), [&] { rig.Frame(); });
-    framePixels[effects ? 1 : 0] = CountFramePixels(rig);
+    frameKinds[effects ? 1 : 0] = CountFramePixels(rig);
+    framePixels[effects ? 1 : 0] = static_cast<double>(frameKinds[effects ? 1 : 0].Total()) / kCountedFrames;
     state.counters["screens"] = framePixels[effects ? 1 : 0] / (640.0 * 480.0);
     state.SetLabel(effects ? "effects on" : "effects off");
 }
-BENCHMARK(BM_RunningFrameRealDevice)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RunningFrameRealDevice)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
-// The Running frame's pixels as full-screen quads of a 256 x 256 texture.
+// The Running frame's pixels as full-screen quads of a 256 x 256 texture:
+// all of one kind, or each kind the frame's way.
 void BM_FillBound(benchmark::State& state)
 {
     const int effects = static_cast<int>(state.range(0));
-    const bool blended = state.range(1) != 0;
+    const auto kind = static_cast<BoundKind>(state.range(1));
     if (framePixels[effects] <= 0) {
         state.SkipWithError("no pixel count: the real frame did not run");
         return;
@@ -217,26 +230,29 @@ void BM_FillBound(benchmark::State& state)
     qmbench::RealDevice* real = TheRealDevice();
     Device3D* device = real->device;
     device->SetViewport(Viewport{0, 0, 640, 480, 0.0f, 1.0f});
-    qmbench::FillBoundFrame bound(device, framePixels[effects], blended);
-    auto frame = [&] { bound.Draw(); };
+    std::unique_ptr<qmbench::FillBoundFrame> bound;
+    if (kind == kFramesOwn)
+        bound = std::make_unique<qmbench::FillBoundFrame>(device, frameKinds[effects], kCountedFrames);
+    else
+        bound = std::make_unique<qmbench::FillBoundFrame>(device, framePixels[effects], kind == kFilteredBlended);
+    auto frame = [&] { bound->Draw(); };
     // Checked once: the bound must write the very number of pixels it stands for.
     const CountPixelsFn count = PixelCounter();
-    uint64_t drawn = 0;
+    PixelCounts drawn;
     count(device, &drawn);
     frame();
     count(device, nullptr);
-    state.counters["pixels_vs_frame"] = static_cast<double>(drawn) / framePixels[effects];
-    boundSeconds[effects][blended ? 1 : 0] = qmbench::SecondsPerFrame(state, *real, frame);
-    state.SetLabel(std::string(effects ? "effects on" : "effects off") + (blended ? ", filtered blended" : ", opaque"));
+    state.counters["pixels_vs_frame"] = static_cast<double>(drawn.Total()) / framePixels[effects];
+    boundSeconds[effects][kind] = qmbench::SecondsPerFrame(state, *real, frame);
+    static const char* const kLabels[] = {", opaque", ", filtered blended", ", the frame's own kinds"};
+    state.SetLabel(std::string(effects ? "effects on" : "effects off") + kLabels[kind]);
 }
 BENCHMARK(BM_FillBound)
-    ->ArgNames({"effects", "blended"})
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({1, 0})
-    ->Args({1, 1})
+    ->ArgNames({"effects", "kind"})
+    ->ArgsProduct({{0, 1}, {kOpaque, kFilteredBlended, kFramesOwn}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
+    ->MeasureProcessCPUTime()
     ->MinTime(1.0);
 
 // Google Benchmark keeps its results to itself; a reporter that also keeps
@@ -273,15 +289,30 @@ int main(int argc, char** argv)
                 recordingMicros[0], recordingMicros[1]);
     std::printf("Running frame, real plug-in 640 x 480 (LP_NUM_THREADS=%s): %.1f fps effects off, %.1f fps effects on\n",
                 threads ? threads : "unset", realFps[0], realFps[1]);
+    static const char* const kKindNames[PixelCounts::kKinds] = {"clear", "untextured", "nearest", "linear",
+                                                                 "mipmapped"};
     for (int effects = 0; effects < 2; ++effects) {
-        if (realFps[effects] <= 0 || boundSeconds[effects][0] <= 0 || boundSeconds[effects][1] <= 0)
+        const double* bounds = boundSeconds[effects];
+        if (realFps[effects] <= 0 || bounds[kOpaque] <= 0 || bounds[kFilteredBlended] <= 0 || bounds[kFramesOwn] <= 0)
             continue;
         const double frame = 1.0 / realFps[effects];
-        std::printf("Running frame, effects %s: %.2f ms, %.2f screens of pixels; fill bound %.2f ms opaque "
-                    "unfiltered, %.2f ms filtered blended; frame / bound %.2f, %.2f (LP_NUM_THREADS=%s)\n",
-                    effects ? "on" : "off", frame * 1e3, framePixels[effects] / (640.0 * 480.0),
-                    boundSeconds[effects][0] * 1e3, boundSeconds[effects][1] * 1e3, frame / boundSeconds[effects][0],
-                    frame / boundSeconds[effects][1], threads ? threads : "unset");
+        std::printf("Running frame, effects %s: %.2f ms, %.2f screens of pixels (", effects ? "on" : "off", frame * 1e3,
+                    framePixels[effects] / (640.0 * 480.0));
+        const char* separator = "";
+        for (int kind = 0; kind < PixelCounts::kKinds; ++kind)
+            for (const bool blended : {false, true}) {
+                const uint64_t pixels = blended ? frameKinds[effects].blended[kind] : frameKinds[effects].opaque[kind];
+                if (pixels == 0)
+                    continue;
+                std::printf("%s%.2f %s%s", separator, static_cast<double>(pixels) / kCountedFrames / (640.0 * 480.0),
+                            kKindNames[kind], blended ? " blended" : "");
+                separator = ", ";
+            }
+        std::printf(")\n  fill bound %.2f ms opaque unfiltered, %.2f ms filtered blended, %.2f ms the frame's own "
+                    "kinds; frame / bound %.2f, %.2f, %.2f (LP_NUM_THREADS=%s)\n",
+                    bounds[kOpaque] * 1e3, bounds[kFilteredBlended] * 1e3, bounds[kFramesOwn] * 1e3,
+                    frame / bounds[kOpaque], frame / bounds[kFilteredBlended], frame / bounds[kFramesOwn],
+                    threads ? threads : "unset");
     }
     std::fflush(stdout);
     benchmark::Shutdown();

@@ -7,6 +7,12 @@ namespace qmbench {
 namespace {
 
 constexpr double kScreen = 640.0 * 480.0;
+// A pattern texel per screen pixel across the whole screen.
+constexpr float kPatternU = 640.0f / 256;
+constexpr float kPatternV = 480.0f / 256;
+// Mipmapped pixels: a little minified, so that the level between two is
+// worked out and both are read.
+constexpr float kMinified = 1.25f;
 
 void MakePattern(reride::Bitmap& pattern)
 {
@@ -21,26 +27,76 @@ void MakePattern(reride::Bitmap& pattern)
 
 FillBoundFrame::FillBoundFrame(Device3D* device, double pixels, bool blended, const reride::Bitmap* picture,
                                bool clear)
-    : device_(device), blended_(blended), clear_(clear)
+    : device_(device), clear_(clear)
 {
     reride::Bitmap pattern;
     if (!picture)
         MakePattern(pattern);
     texture_ = device_->CreateTexture(picture ? picture : &pattern, 0);
-    shader_ = device_->CreateTextureShader();
-    shader_->SetTexture(0, texture_);
     const int filter = blended ? 2 : 1;
-    shader_->SetFilters(0, filter, filter, 0);
-    if (blended)
-        shader_->SetBlendFactors(4, 5);
+    Layer& layer = AddLayer(true, filter, 0, blended);
+    Cover(layer, pixels, picture ? 1.0f : kPatternU, picture ? 1.0f : kPatternV);
+}
 
-    // Texture coordinates across the whole screen.
-    const float du = picture ? 1.0f : 640.0f / 256;
-    const float dv = picture ? 1.0f : 480.0f / 256;
+FillBoundFrame::FillBoundFrame(Device3D* device, const PixelCounts& counts, int frames) : device_(device)
+{
+    reride::Bitmap pattern;
+    MakePattern(pattern);
+    texture_ = device_->CreateTexture(&pattern, 0);
+    const double perFrame = frames > 0 ? 1.0 / frames : 0.0;
+
+    double clears = static_cast<double>(counts.opaque[PixelCounts::kClear] + counts.blended[PixelCounts::kClear]) *
+                    perFrame;
+    for (; clears >= kScreen; clears -= kScreen)
+        clearRows_.push_back(480);
+    if (clears >= 640)
+        clearRows_.push_back(static_cast<int>(clears / 640));
+
+    // Opaque pixels first, then blended ones, as a frame usually draws them.
+    for (const bool blended : {false, true}) {
+        const uint64_t* kinds = blended ? counts.blended : counts.opaque;
+        for (int kind = PixelCounts::kUntextured; kind < PixelCounts::kKinds; ++kind) {
+            const double pixels = static_cast<double>(kinds[kind]) * perFrame;
+            if (pixels < 1)
+                continue;
+            const bool mipmapped = kind == PixelCounts::kMipmapped;
+            const int filter = kind == PixelCounts::kNearest ? 1 : 2;
+            Layer& layer = AddLayer(kind != PixelCounts::kUntextured, filter, mipmapped ? 2 : 0, blended);
+            const float scale = mipmapped ? kMinified : 1.0f;
+            Cover(layer, pixels, kPatternU * scale, kPatternV * scale);
+        }
+    }
+}
+
+FillBoundFrame::~FillBoundFrame()
+{
+    for (Layer& layer : layers_)
+        if (layer.shader)
+            layer.shader->Release();
+    texture_->Release();
+}
+
+FillBoundFrame::Layer& FillBoundFrame::AddLayer(bool textured, int filter, int mipFilter, bool blended)
+{
+    Layer layer;
+    layer.blended = blended;
+    if (textured) {
+        layer.shader = device_->CreateTextureShader();
+        layer.shader->SetTexture(0, texture_);
+        layer.shader->SetFilters(0, filter, filter, mipFilter);
+        if (blended)
+            layer.shader->SetBlendFactors(4, 5);
+    }
+    layers_.push_back(std::move(layer));
+    return layers_.back();
+}
+
+void FillBoundFrame::Cover(Layer& layer, double pixels, float du, float dv)
+{
     auto quad = [&](float rows) {
         const float v = dv * rows / 480;
-        quads_.push_back({{0, 0, 0.5f, 0xFFFFFFFF, 0, 0}, {640, 0, 0.5f, 0xFFFFFFFF, du, 0},
-                          {640, rows, 0.5f, 0xFFFFFFFF, du, v}, {0, rows, 0.5f, 0xFFFFFFFF, 0, v}});
+        layer.quads.push_back({{0, 0, 0.5f, 0xFFFFFFFF, 0, 0}, {640, 0, 0.5f, 0xFFFFFFFF, du, 0},
+                               {640, rows, 0.5f, 0xFFFFFFFF, du, v}, {0, rows, 0.5f, 0xFFFFFFFF, 0, v}});
     };
     double left = pixels;
     for (; left >= kScreen; left -= kScreen)
@@ -48,16 +104,16 @@ FillBoundFrame::FillBoundFrame(Device3D* device, double pixels, bool blended, co
     quad(static_cast<float>(left / 640));
 }
 
-FillBoundFrame::~FillBoundFrame()
-{
-    shader_->Release();
-    texture_->Release();
-}
-
 void FillBoundFrame::Draw()
 {
     if (clear_)
         device_->Clear(3);
+    for (const int rows : clearRows_) {
+        device_->SetViewport(Viewport{0, 0, 640, rows, 0.0f, 1.0f});
+        device_->Clear(1);
+    }
+    if (!clearRows_.empty())
+        device_->SetViewport(Viewport{0, 0, 640, 480, 0.0f, 1.0f});
     device_->BeginScene();
     device_->ResetTransform(1);
     device_->ResetTransform(2);
@@ -67,12 +123,15 @@ void FillBoundFrame::Draw()
     device_->Disable(4);
     device_->Disable(9);
     device_->Disable(11);
-    device_->SetTextureShader(shader_);
-    if (blended_)
-        device_->Enable(2);
-    for (const auto& q : quads_)
-        device_->DrawPrimitive(6, 0x101, 4, q.data());
-    device_->Disable(2);
+    for (const Layer& layer : layers_) {
+        device_->SetTextureShader(layer.shader);
+        device_->SetTexture(0, nullptr);
+        if (layer.blended)
+            device_->Enable(2);
+        for (const auto& q : layer.quads)
+            device_->DrawPrimitive(6, 0x101, 4, q.data());
+        device_->Disable(2);
+    }
     device_->SetTextureShader(nullptr);
     device_->EndScene();
     device_->Present(1);

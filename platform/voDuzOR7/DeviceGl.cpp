@@ -167,36 +167,50 @@ void DeviceGl::Clear(uint32_t mask)
     gl_.DepthMask(true);
     glClear(bits);
     scene_.Invalidate(SceneState::kSwitches);
-    if (pixelCounter_ && (bits & GL_COLOR_BUFFER_BIT)) {
+    if (pixelCounts_ && (bits & GL_COLOR_BUFFER_BIT)) {
         const int width = std::min(viewport_.x + viewport_.width, kFrameWidth) - std::max(viewport_.x, 0);
         const int height = std::min(viewport_.y + viewport_.height, kFrameHeight) - std::max(viewport_.y, 0);
         if (width > 0 && height > 0)
-            *pixelCounter_ += static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+            pixelCounts_->opaque[PixelCounts::kClear] += static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
     }
 }
 
-void DeviceGl::CountPixels(uint64_t* counter)
+void DeviceGl::CountPixels(PixelCounts* counts)
 {
     Use();
-    if (counter && pixelQuery_ == 0)
+    if (counts && pixelQuery_ == 0)
         glGenQueries(1, &pixelQuery_);
-    pixelCounter_ = counter;
+    pixelCounts_ = counts;
 }
 
-DeviceGl::PixelCount::PixelCount(DeviceGl& device) : device_(device)
+PixelCounts::Kind DeviceGl::DrawKind() const
 {
-    if (device_.pixelCounter_)
-        glBeginQuery(GL_SAMPLES_PASSED, device_.pixelQuery_);
+    if (plan_.units == 0 || !plan_.unit[0].texture)
+        return PixelCounts::kUntextured;
+    const Sampler& sampler = plan_.unit[0].sampler;
+    if (sampler.UsesMipmaps())
+        return PixelCounts::kMipmapped;
+    if (sampler.minFilter == GL_LINEAR || sampler.magFilter == GL_LINEAR)
+        return PixelCounts::kLinear;
+    return PixelCounts::kNearest;
+}
+
+DeviceGl::PixelCount::PixelCount(DeviceGl& device, PixelCounts::Kind kind, bool blended) : device_(device)
+{
+    if (!device_.pixelCounts_)
+        return;
+    into_ = blended ? &device_.pixelCounts_->blended[kind] : &device_.pixelCounts_->opaque[kind];
+    glBeginQuery(GL_SAMPLES_PASSED, device_.pixelQuery_);
 }
 
 DeviceGl::PixelCount::~PixelCount()
 {
-    if (!device_.pixelCounter_)
+    if (!into_)
         return;
     glEndQuery(GL_SAMPLES_PASSED);
     GLuint samples = 0;
     glGetQueryObjectuiv(device_.pixelQuery_, GL_QUERY_RESULT, &samples);
-    *device_.pixelCounter_ += samples;
+    *into_ += samples;
 }
 
 void DeviceGl::BeginScene()
@@ -312,7 +326,7 @@ void DeviceGl::DrawImage(int mode, DeviceImage* image, int x, int y)
     const GLuint texture = ours->Prepare(gl_);
     if (texture == 0)
         return;
-    const PixelCount counted(*this);
+    const PixelCount counted(*this, PixelCounts::kNearest, false);
     imageDrawer_.Draw(gl_, texture, ours->Coverage(), x, y, ours->GetWidth(), ours->GetHeight(), imageMatrices_,
                       units_);
     imageMatrices_ = true;
@@ -436,7 +450,7 @@ void DeviceGl::DrawPrimitive(int type, uint32_t format, uint32_t count, const vo
     Use();
     PrepareDraw(format);
     BindVertexArrays(gl_, 0, reinterpret_cast<uintptr_t>(vertices), format, plan_.UvUnits(), units_);
-    const PixelCount counted(*this);
+    const PixelCount counted(*this, DrawKind(), gl_.IsOn(GlState::kBlend));
     glDrawArrays(mode, 0, static_cast<GLsizei>(count));
     GlCheck("DrawPrimitive");
 }
@@ -451,7 +465,7 @@ void DeviceGl::DrawIndexed(GLenum mode, uint32_t count, GLuint elementBuffer, co
     PrepareDraw(format);
     BindVertexArrays(gl_, vertices, 0, format, plan_.UvUnits(), units_);
     gl_.BindElementBuffer(elementBuffer);
-    const PixelCount counted(*this);
+    const PixelCount counted(*this, DrawKind(), gl_.IsOn(GlState::kBlend));
     glDrawRangeElements(mode, low, high, static_cast<GLsizei>(count), GL_UNSIGNED_SHORT, indices);
     GlCheck("indexed draw");
 }

@@ -23,6 +23,7 @@
 #include "Resource.h"
 #include "SceneState.h"
 #include "StagePlan.h"
+#include "TestHooks.h"
 #include "TextureCache.h"
 
 namespace vodu {
@@ -83,7 +84,7 @@ public:
     // Test support: the next Present also copies the window's back buffer
     // (after scaling, before the swap) into the bitmap.
     void CaptureNextPresent(reride::Bitmap* into) { capture_ = into; }
-    void CountPixels(uint64_t* counter);
+    void CountPixels(PixelCounts* counts);
 
 private:
     explicit DeviceGl(std::unique_ptr<GlContext> context);
@@ -130,19 +131,23 @@ private:
     reride::Bitmap readback_;
     reride::Bitmap* capture_ = nullptr;
     // Benchmarks only: pixels written are added here while it is set.
-    uint64_t* pixelCounter_ = nullptr;
+    PixelCounts* pixelCounts_ = nullptr;
     GLuint pixelQuery_ = 0;
+
+    // How the next draw (already prepared) writes its pixels.
+    PixelCounts::Kind DrawKind() const;
 
     // Counts the pixels one draw writes, while counting is on.
     class PixelCount {
     public:
-        explicit PixelCount(DeviceGl& device);
+        PixelCount(DeviceGl& device, PixelCounts::Kind kind, bool blended);
         ~PixelCount();
         PixelCount(const PixelCount&) = delete;
         PixelCount& operator=(const PixelCount&) = delete;
 
     private:
         DeviceGl& device_;
+        uint64_t* into_ = nullptr;
     };
 };
 

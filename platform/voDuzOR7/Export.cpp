@@ -23,11 +23,11 @@ extern "C" bool voDuzOR7CaptureNextPresent(Device3D* device, reride::Bitmap* int
     return true;
 }
 
-extern "C" bool voDuzOR7CountPixels(Device3D* device, uint64_t* counter)
+extern "C" bool voDuzOR7CountPixels(Device3D* device, PixelCounts* counts)
 {
     vodu::DeviceGl* ours = dynamic_cast<vodu::DeviceGl*>(device);
     if (!ours)
         return false;
-    ours->CountPixels(counter);
+    ours->CountPixels(counts);
     return true;
 }

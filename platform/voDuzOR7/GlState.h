@@ -47,6 +47,7 @@ public:
     void Forget();
 
     void SetCap(Cap cap, bool on);
+    bool IsOn(Cap cap) const { return caps_[cap] == 1; }
     void BlendFunc(GLenum source, GLenum dest);
     void DepthFunc(GLenum function);
     void DepthMask(bool on);

@@ -216,4 +216,69 @@ TEST_F(PresentTest, ResizeFollowsTheGivenOrTheWindowsSize)
     EXPECT_TRUE(NearColor(0xFF0000, adopted.GetPixel(160, 0), 0));
 }
 
+
+// The benchmarks' fill bounds repeat each kind of pixel the frame wrote; a
+// draw counted under the wrong kind would make them time the wrong work.
+TEST_F(DeviceTest, PixelCountsSortEachDrawByItsFilteringAndBlending)
+{
+    auto count = reinterpret_cast<CountPixelsFn>(PluginAddress(kCountPixelsSymbol));
+    ASSERT_NE(nullptr, count);
+    std::unique_ptr<reride::Bitmap> picture(Solid(8, 4, 0xFF336699));
+    Texture* texture = device_->CreateTexture(picture.get(), 0);
+    DeviceImage* image = device_->CreateImage(picture.get(), 0);
+    TextureShader* shader = device_->CreateTextureShader();
+    shader->SetTexture(0, texture);
+
+    struct Case {
+        const char* label;
+        int filter, mipFilter; // 0: no texture
+        bool blended;
+        int what; // 0: textured quad 20 x 10, 1: colour clear of a 30 x 5 viewport, 2: the picture
+        PixelCounts::Kind kind;
+        uint64_t pixels;
+    };
+    const Case cases[] = {
+        {"untextured", 0, 0, false, 0, PixelCounts::kUntextured, 200},
+        {"nearest", 1, 0, false, 0, PixelCounts::kNearest, 200},
+        {"linear, blended", 2, 0, true, 0, PixelCounts::kLinear, 200},
+        {"linear between mipmaps", 2, 2, false, 0, PixelCounts::kMipmapped, 200},
+        {"nearest mipmap, blended", 1, 1, true, 0, PixelCounts::kMipmapped, 200},
+        {"clear", 0, 0, false, 1, PixelCounts::kClear, 150},
+        {"picture", 0, 0, false, 2, PixelCounts::kNearest, 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        PixelSpace();
+        device_->Disable(4);
+        shader->SetFilters(0, c.filter, c.filter, c.mipFilter);
+        device_->SetTextureShader(c.filter != 0 ? shader : nullptr);
+        if (c.blended)
+            device_->Enable(2);
+        PixelCounts counts;
+        ASSERT_TRUE(count(device_, &counts));
+        if (c.what == 0) {
+            TexturedQuad(100, 100, 120, 110, 0xFFFFFFFF);
+        } else if (c.what == 1) {
+            device_->SetViewport(Viewport{0, 0, 30, 5, 0.0f, 1.0f});
+            device_->Clear(1);
+            device_->SetViewport(Viewport{0, 0, 640, 480, 0.0f, 1.0f});
+        } else {
+            device_->DrawImage(1, image, 50, 60);
+        }
+        count(device_, nullptr);
+        device_->Disable(2);
+        device_->SetTextureShader(nullptr);
+
+        PixelCounts expected;
+        (c.blended ? expected.blended : expected.opaque)[c.kind] = c.pixels;
+        for (int kind = 0; kind < PixelCounts::kKinds; ++kind) {
+            EXPECT_EQ(expected.opaque[kind], counts.opaque[kind]) << "opaque, kind " << kind;
+            EXPECT_EQ(expected.blended[kind], counts.blended[kind]) << "blended, kind " << kind;
+        }
+    }
+    shader->Release();
+    image->Release();
+    texture->Release();
+}
+
 } // namespace
