@@ -195,11 +195,17 @@ PixelCounts::Kind DeviceGl::DrawKind() const
     return PixelCounts::kNearest;
 }
 
-DeviceGl::PixelCount::PixelCount(DeviceGl& device, PixelCounts::Kind kind, bool blended) : device_(device)
+DeviceGl::PixelCount::PixelCount(DeviceGl& device, bool picture) : device_(device)
 {
-    if (!device_.pixelCounts_)
+    PixelCounts* counts = device_.pixelCounts_;
+    if (!counts)
         return;
-    into_ = blended ? &device_.pixelCounts_->blended[kind] : &device_.pixelCounts_->opaque[kind];
+    if (picture)
+        into_ = &counts->opaque[PixelCounts::kNearest];
+    else if (device_.gl_.IsOn(GlState::kBlend))
+        into_ = &counts->blended[device_.DrawKind()];
+    else
+        into_ = &counts->opaque[device_.DrawKind()];
     glBeginQuery(GL_SAMPLES_PASSED, device_.pixelQuery_);
 }
 
@@ -326,7 +332,7 @@ void DeviceGl::DrawImage(int mode, DeviceImage* image, int x, int y)
     const GLuint texture = ours->Prepare(gl_);
     if (texture == 0)
         return;
-    const PixelCount counted(*this, PixelCounts::kNearest, false);
+    const PixelCount counted(*this, true);
     imageDrawer_.Draw(gl_, texture, ours->Coverage(), x, y, ours->GetWidth(), ours->GetHeight(), imageMatrices_,
                       units_);
     imageMatrices_ = true;
@@ -450,7 +456,7 @@ void DeviceGl::DrawPrimitive(int type, uint32_t format, uint32_t count, const vo
     Use();
     PrepareDraw(format);
     BindVertexArrays(gl_, 0, reinterpret_cast<uintptr_t>(vertices), format, plan_.UvUnits(), units_);
-    const PixelCount counted(*this, DrawKind(), gl_.IsOn(GlState::kBlend));
+    const PixelCount counted(*this);
     glDrawArrays(mode, 0, static_cast<GLsizei>(count));
     GlCheck("DrawPrimitive");
 }
@@ -465,7 +471,7 @@ void DeviceGl::DrawIndexed(GLenum mode, uint32_t count, GLuint elementBuffer, co
     PrepareDraw(format);
     BindVertexArrays(gl_, vertices, 0, format, plan_.UvUnits(), units_);
     gl_.BindElementBuffer(elementBuffer);
-    const PixelCount counted(*this, DrawKind(), gl_.IsOn(GlState::kBlend));
+    const PixelCount counted(*this);
     glDrawRangeElements(mode, low, high, static_cast<GLsizei>(count), GL_UNSIGNED_SHORT, indices);
     GlCheck("indexed draw");
 }

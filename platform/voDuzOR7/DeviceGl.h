@@ -137,10 +137,11 @@ private:
     // How the next draw (already prepared) writes its pixels.
     PixelCounts::Kind DrawKind() const;
 
-    // Counts the pixels one draw writes, while counting is on.
+    // Counts the pixels one draw writes, while counting is on: a picture's,
+    // or else a draw's under the kind of its prepared state.
     class PixelCount {
     public:
-        PixelCount(DeviceGl& device, PixelCounts::Kind kind, bool blended);
+        explicit PixelCount(DeviceGl& device, bool picture = false);
         ~PixelCount();
         PixelCount(const PixelCount&) = delete;
         PixelCount& operator=(const PixelCount&) = delete;
