@@ -148,10 +148,11 @@ Rig& RigFor(bool real, bool effects)
 }
 
 double recordingMicros[2] = {0, 0};
-double realFps[2] = {0, 0};
+// Fastest seconds a frame seen so far, per effects off / on (0: not run).
+double frameSeconds[2] = {0, 0};
 // Per effects off / on: the frame's pixels, by kind over kCountedFrames
-// frames and a frame's total, and the bounds' seconds a frame (opaque
-// unfiltered, filtered blended, the frame's own kinds).
+// frames and a frame's total (0: not counted yet), and the bounds' fastest
+// seconds a frame (opaque unfiltered, filtered blended, the frame's own kinds).
 constexpr int kCountedFrames = 30;
 PixelCounts frameKinds[2];
 double framePixels[2] = {0, 0};
@@ -168,17 +169,27 @@ CountPixelsFn PixelCounter()
     return count;
 }
 
-// The pixels the steady Running frame writes, over a few frames.
-PixelCounts CountFramePixels(Rig& rig)
+// The pixels the steady Running frame writes, over a few frames; counted
+// once per configuration, as they do not change from run to run.
+void CountFramePixels(bool effects)
 {
+    const int e = effects ? 1 : 0;
+    if (framePixels[e] > 0)
+        return;
+    Rig& rig = RigFor(true, effects);
     Device3D* device = TheRealDevice()->device;
     const CountPixelsFn count = PixelCounter();
-    PixelCounts pixels;
-    count(device, &pixels);
+    count(device, &frameKinds[e]);
     for (int i = 0; i < kCountedFrames; ++i)
         rig.Frame();
     count(device, nullptr);
-    return pixels;
+    framePixels[e] = static_cast<double>(frameKinds[e].Total()) / kCountedFrames;
+}
+
+void KeepFastest(double& best, double seconds)
+{
+    if (seconds > 0 && (best <= 0 || seconds < best))
+        best = seconds;
 }
 
 void BM_RunningFrameRecording(benchmark::State& state)
@@ -202,9 +213,9 @@ void BM_RunningFrameRealDevice(benchmark::State& state)
 {
     const bool effects = state.range(0) != 0;
     Rig& rig = RigFor(true, effects);
-    realFps[effects ? 1 : 0] = 1.0 / qmbench::SecondsPerFrame(state, *TheRealDevice(), [&] { rig.Frame(); });
-    frameKinds[effects ? 1 : 0] = CountFramePixels(rig);
-    framePixels[effects ? 1 : 0] = static_cast<double>(frameKinds[effects ? 1 : 0].Total()) / kCountedFrames;
+    KeepFastest(frameSeconds[effects ? 1 : 0],
+                qmbench::SecondsPerFrame(state, *TheRealDevice(), [&] { rig.Frame(); }));
+    CountFramePixels(effects);
     state.counters["screens"] = framePixels[effects ? 1 : 0] / (640.0 * 480.0);
     state.SetLabel(effects ? "effects on" : "effects off");
 }
@@ -221,10 +232,7 @@ void BM_FillBound(benchmark::State& state)
 {
     const int effects = static_cast<int>(state.range(0));
     const auto kind = static_cast<BoundKind>(state.range(1));
-    if (framePixels[effects] <= 0) {
-        state.SkipWithError("no pixel count: the real frame did not run");
-        return;
-    }
+    CountFramePixels(effects != 0);
     // The jukebox holds the device's state between its frames; it is not needed here.
     rig.reset();
     qmbench::RealDevice* real = TheRealDevice();
@@ -243,7 +251,7 @@ void BM_FillBound(benchmark::State& state)
     frame();
     count(device, nullptr);
     state.counters["pixels_vs_frame"] = static_cast<double>(drawn.Total()) / framePixels[effects];
-    boundSeconds[effects][kind] = qmbench::SecondsPerFrame(state, *real, frame);
+    KeepFastest(boundSeconds[effects][kind], qmbench::SecondsPerFrame(state, *real, frame));
     static const char* const kLabels[] = {", opaque", ", filtered blended", ", the frame's own kinds"};
     state.SetLabel(std::string(effects ? "effects on" : "effects off") + kLabels[kind]);
 }
@@ -256,7 +264,7 @@ BENCHMARK(BM_FillBound)
     ->MinTime(1.0);
 
 // Google Benchmark keeps its results to itself; a reporter that also keeps
-// the CPU times lets the summary line quote them.
+// the fastest CPU times lets the summary line quote them.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
     SummaryReporter() : ConsoleReporter(OO_Tabular) {}
@@ -264,9 +272,13 @@ public:
     {
         for (const Run& run : runs) {
             const std::string name = run.benchmark_name();
-            if (name.rfind("BM_RunningFrameRecording/", 0) == 0 && run.iterations > 0)
-                recordingMicros[name.back() == '1' ? 1 : 0] =
-                    run.GetAdjustedCPUTime(); // already in the benchmark's unit, microseconds
+            if (run.run_type != Run::RT_Iteration || run.iterations <= 0 ||
+                name.rfind("BM_RunningFrameRecording/", 0) != 0)
+                continue;
+            double& best = recordingMicros[name.back() == '1' ? 1 : 0];
+            const double micros = run.GetAdjustedCPUTime(); // already in the benchmark's unit
+            if (best <= 0 || micros < best)
+                best = micros;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -288,14 +300,15 @@ int main(int argc, char** argv)
     std::printf("Running frame, CPU on the recording device: %.1f us effects off, %.1f us effects on\n",
                 recordingMicros[0], recordingMicros[1]);
     std::printf("Running frame, real plug-in 640 x 480 (LP_NUM_THREADS=%s): %.1f fps effects off, %.1f fps effects on\n",
-                threads ? threads : "unset", realFps[0], realFps[1]);
+                threads ? threads : "unset", frameSeconds[0] > 0 ? 1.0 / frameSeconds[0] : 0.0,
+                frameSeconds[1] > 0 ? 1.0 / frameSeconds[1] : 0.0);
     static const char* const kKindNames[PixelCounts::kKinds] = {"clear", "untextured", "nearest", "linear",
                                                                  "mipmapped"};
     for (int effects = 0; effects < 2; ++effects) {
         const double* bounds = boundSeconds[effects];
-        if (realFps[effects] <= 0 || bounds[kOpaque] <= 0 || bounds[kFilteredBlended] <= 0 || bounds[kFramesOwn] <= 0)
+        const double frame = frameSeconds[effects];
+        if (frame <= 0 || bounds[kOpaque] <= 0 || bounds[kFilteredBlended] <= 0 || bounds[kFramesOwn] <= 0)
             continue;
-        const double frame = 1.0 / realFps[effects];
         std::printf("Running frame, effects %s: %.2f ms, %.2f screens of pixels (", effects ? "on" : "off", frame * 1e3,
                     framePixels[effects] / (640.0 * 480.0));
         const char* separator = "";
