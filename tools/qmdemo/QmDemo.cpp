@@ -21,6 +21,7 @@
 #include "reride/Debug.h"
 #include "reride/Exception.h"
 #include "reride/FileStream.h"
+#include "reride/FramePacer.h"
 #include "reride/MemoryStream.h"
 #include "reride/Package.h"
 #include "reride/Xml.h"
@@ -87,11 +88,15 @@ int Play(vantor::DemoBase& demo, qmdemo::LogEcho& echo)
     demo.Start();
     const auto start = std::chrono::steady_clock::now();
     unsigned frames = 0;
+    // No more frames than the display shows.
+    reride::FramePacer pacer;
+    pacer.SetRate(reride::FramePacer::DisplayRate(window ? window->GetHandle()->window : nullptr));
     while (!window || (window->PumpEvents() && !window->IsStopRequested())) {
         device->BeginScene();
         const bool more = demo.Tick();
         device->EndScene();
         device->Present(1);
+        pacer.Wait();
         ++frames;
         echo.Flush();
         if (!more)
