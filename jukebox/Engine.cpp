@@ -23,19 +23,6 @@
 
 namespace {
 
-// Button actions by their place in the buttons section.
-enum ButtonAction {
-    kPrevious = 0,
-    kStop = 1,
-    kBackward = 2,
-    kPlay = 3,
-    kNext = 4,
-    kForward = 5,
-    kInfoToggle = 6,
-    kInfoNext = 7,
-    kInfoPrevious = 8,
-};
-
 // Longest picture name a section may give.
 constexpr size_t kMaxNameLength = 259;
 
@@ -85,13 +72,13 @@ CInfoFX* CEngine::GetText(int which) const
     return which >= 0 && which < 4 ? texts_[which].get() : nullptr;
 }
 
-bool CEngine::Step()
+bool CEngine::Step(bool visible)
 {
     switch (state_) {
     case kLoading: return Init();
     case kSetup: return Setup();
     case kStart: return Start();
-    case kRunning: return Running();
+    case kRunning: return Running(visible);
     case kLeaving: return Leaving();
     default: return false;
     }
@@ -311,21 +298,25 @@ void CEngine::TrackTextsFollowSong()
         texts_[i]->SetIndex(g_jukebox->current);
 }
 
-bool CEngine::Running()
+bool CEngine::Running(bool visible)
 {
-    // Background.
-    if (!effects_) {
-        if (stillBackground_)
-            device_->DrawImage(1, stillBackground_, 0, 0);
-    } else {
-        device_->SetClearColor(0);
-        device_->SetClearDepth(1.0f);
-        device_->Clear(2); // the liquid background covers the whole screen
-    }
-    if (driverFix_)
-        SDL_Delay(20);
+    ReadControls();
+    FollowPlayList();
+    if (knob_->angle != knob_->previousAngle)
+        BASS_SetVolume(static_cast<uint32_t>(knob_->Volume()));
+    AdvanceFadeIn();
+    if (visible)
+        DrawFrame();
+    // After the frame is drawn, so that a track change shows its stopped
+    // indicator over this frame while the next module loads.
+    DoButtonActions(visible);
+    if (visible)
+        device_->Present(1);
+    return true;
+}
 
-    // Input.
+void CEngine::ReadControls()
+{
     g_input->Update();
     pointerX_ = g_input->x;
     pointerY_ = g_input->y;
@@ -339,18 +330,37 @@ bool CEngine::Running()
         bubbles_->Burst(1);
         burstDone_ = true;
     }
+}
 
-    // Play list.
+void CEngine::FollowPlayList()
+{
     const int change = g_jukebox->Update();
-    if (change == -1) {
+    if (change == -1)
         TrackTextsFollowSong();
-        DrawTime();
-    } else if (change == 1) {
-        DrawTime();
-    }
+    if (change != 0)
+        timeChanged_ = true;
     for (auto& text : texts_)
         text->Update();
     indicators_->Update();
+}
+
+void CEngine::DrawFrame()
+{
+    // Background.
+    if (!effects_) {
+        if (stillBackground_)
+            device_->DrawImage(1, stillBackground_, 0, 0);
+    } else {
+        device_->SetClearColor(0);
+        device_->SetClearDepth(1.0f);
+        device_->Clear(2); // the liquid background covers the whole screen
+    }
+    if (driverFix_)
+        SDL_Delay(20);
+    if (timeChanged_) {
+        DrawTime();
+        timeChanged_ = false;
+    }
 
     if (effects_) {
         device_->BeginScene();
@@ -382,58 +392,66 @@ bool CEngine::Running()
     if (fadeInActive_)
         DrawFadeIn();
     device_->EndScene();
-
-    if (knob_->angle != knob_->previousAngle)
-        BASS_SetVolume(static_cast<uint32_t>(knob_->Volume()));
-    DoButtonActions();
-    device_->Present(1);
-    return true;
 }
 
-void CEngine::ChangeTrack(int direction)
+void CEngine::ChangeTrack(int direction, bool visible)
 {
     // The stopped indicator is shown while the next module loads.
     indicators_->SetState(CIndicatorFX::kStopped);
     indicators_->Update();
-    indicators_->Draw();
-    device_->Present(1);
+    if (visible) {
+        indicators_->Draw();
+        device_->Present(1);
+    }
     g_jukebox->Step(direction);
     TrackTextsFollowSong();
     indicators_->SetState(CIndicatorFX::kPlaying);
 }
 
-void CEngine::DoButtonActions()
+void CEngine::Press(Key key, int times)
 {
-    auto clicked = [this](int action) {
-        return action < static_cast<int>(buttons_.size()) && buttons_[action]->clicked;
+    if (key >= 0 && key < kKeyCount && times > 0)
+        pressed_[key] += times;
+}
+
+void CEngine::DoButtonActions(bool visible)
+{
+    // Clicks on the panel and presses from elsewhere (the desktop's media
+    // keys), taken together.
+    auto presses = [this](Key key) {
+        int count = pressed_[key];
+        pressed_[key] = 0;
+        if (key < static_cast<int>(buttons_.size()) && buttons_[key]->clicked)
+            ++count;
+        return count;
     };
-    if (clicked(kPrevious))
-        ChangeTrack(1);
-    if (clicked(kNext))
-        ChangeTrack(0);
-    if (clicked(kPlay)) {
+    if (presses(kPrevious))
+        ChangeTrack(1, visible);
+    if (presses(kNext))
+        ChangeTrack(0, visible);
+    if (presses(kPlay)) {
         g_jukebox->Play(-1);
         indicators_->SetState(CIndicatorFX::kPlaying);
     }
-    if (clicked(kStop)) {
+    if (presses(kStop)) {
         g_jukebox->Stop();
         indicators_->SetState(CIndicatorFX::kStopped);
     }
-    if (clicked(kForward)) {
+    for (int count = presses(kForward); count > 0; --count) {
         if (g_jukebox->Seek(0))
             TrackTextsFollowSong();
         indicators_->SetState(CIndicatorFX::kForward);
     }
-    if (clicked(kBackward)) {
+    for (int count = presses(kBackward); count > 0; --count) {
         if (g_jukebox->Seek(1))
             TrackTextsFollowSong();
         indicators_->SetState(CIndicatorFX::kBackward);
     }
-    if (clicked(kInfoToggle))
+    if (presses(kInfoToggle))
         texts_[kInfoText]->SetVisible(!texts_[kInfoText]->IsVisible());
-    if (clicked(kInfoNext))
+    if (presses(kInfoNext))
         texts_[kInfoText]->Scroll(0);
-    if (clicked(kInfoPrevious))
+    if (presses(kInfoPrevious))
         texts_[kInfoText]->Scroll(1);
 }
 
@@ -470,8 +488,10 @@ void CEngine::DrawGlass()
     device_->SetRenderState(17, 1);
 }
 
-void CEngine::DrawFadeIn()
+void CEngine::AdvanceFadeIn()
 {
+    if (!fadeInActive_)
+        return;
     const float now = Now();
     if (!fadeStarted_) {
         fadePreviousTime_ = now;
@@ -479,7 +499,15 @@ void CEngine::DrawFadeIn()
     }
     const float dt = now - fadePreviousTime_;
     fadePreviousTime_ = now;
+    fadeAlpha_ -= dt;
+    if (fadeAlpha_ <= 0.0f) {
+        fadeAlpha_ = 1.0f;
+        fadeInActive_ = false;
+    }
+}
 
+void CEngine::DrawFadeIn()
+{
     struct ColorVertex {
         float x, y, z;
         uint32_t color;
@@ -499,12 +527,6 @@ void CEngine::DrawFadeIn()
     device_->DrawPrimitive(6, 1, 4, quad);
     device_->Disable(2);
     device_->SetRenderState(17, 1);
-
-    fadeAlpha_ -= dt;
-    if (fadeAlpha_ <= 0.0f) {
-        fadeAlpha_ = 1.0f;
-        fadeInActive_ = false;
-    }
 }
 
 void CEngine::ReleaseResources()

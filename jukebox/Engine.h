@@ -1,8 +1,9 @@
 // The jukebox application state. Loading reads the skin description and
 // every picture before the intro; Setup creates the texts and indicators;
-// Start fades the screen in; Running draws one frame of the panel per turn
-// and turns clicks into play-list commands; Leaving releases everything and
-// hands over to the outro.
+// Start fades the screen in; Running reads the mouse, turns clicks into
+// play-list commands and follows the song, then draws one frame of the panel
+// when the window can be seen; Leaving releases everything and hands over to
+// the outro.
 #pragma once
 
 #include <memory>
@@ -37,10 +38,28 @@ public:
     static constexpr int kTimeX = 332;
     static constexpr int kTimeY = 95;
 
+    // The panel's keys, by their place in the buttons section.
+    enum Key {
+        kPrevious = 0,
+        kStop = 1,
+        kBackward = 2,
+        kPlay = 3,
+        kNext = 4,
+        kForward = 5,
+        kInfoToggle = 6,
+        kInfoNext = 7,
+        kInfoPrevious = 8,
+        kKeyCount = 9,
+    };
+
     explicit CEngine(Device3D* device);
     ~CEngine() override;
 
-    bool Step() override;
+    using CReceiver::Step;
+    bool Step(bool visible) override;
+
+    // Presses a panel key as a click would; it acts in the next Running step.
+    void Press(Key key, int times = 1);
 
     bool Init();
     void LoadButtons(const TiXmlElement* section);
@@ -64,14 +83,18 @@ public:
 private:
     bool Setup();
     bool Start();
-    bool Running();
+    bool Running(bool visible);
     bool Leaving();
+    void ReadControls();
+    void FollowPlayList();
+    void AdvanceFadeIn();
+    void DrawFrame();
     void DrawTime();
     void DrawGlass();
     void DrawFadeIn();
     void TrackTextsFollowSong();
-    void ChangeTrack(int direction);
-    void DoButtonActions();
+    void ChangeTrack(int direction, bool visible);
+    void DoButtonActions(bool visible);
     void ReleaseResources();
 
     reride::TiXmlDocument settings_;
@@ -105,4 +128,6 @@ private:
     float fadeAlpha_ = 1.0f;
     float fadePreviousTime_ = 0.0f;
     bool fadeStarted_ = false;
+    bool timeChanged_ = false; // the time display waits for the next drawn frame
+    int pressed_[kKeyCount] = {};
 };

@@ -26,7 +26,7 @@ bool CCleanup::Load()
     return true;
 }
 
-bool CCleanup::Frame()
+bool CCleanup::Frame(bool visible)
 {
     const float elapsed = g_timer->currentTime - fadeStart_;
     // Falls linearly to nothing within two seconds; the last positive value
@@ -37,6 +37,8 @@ bool CCleanup::Frame()
     if (elapsed > kLength)
         state_ = kEnding; // this frame is still drawn
 
+    if (!visible)
+        return true;
     device_->BeginScene();
     demo_->Tick(); // the outro lasts its fifteen seconds whatever the script says
     device_->EndScene();

@@ -24,7 +24,7 @@ private:
     };
 
     bool Load() override;
-    bool Frame() override;
+    bool Frame(bool visible) override;
     bool End() override;
 
     DummyMusicPlayer music_;

@@ -14,13 +14,13 @@ DemoState::~DemoState()
     FreeDemo();
 }
 
-bool DemoState::Step()
+bool DemoState::Step(bool visible)
 {
     switch (state_) {
     case kLoading:
         return Load();
     case kRunning:
-        return Frame();
+        return Frame(visible);
     case kEnding:
         return End();
     default:

@@ -19,7 +19,8 @@ public:
 
     // One step of the current state; false for a state number that is none
     // of the three, or when the ending step ends the program.
-    bool Step() final;
+    using CReceiver::Step;
+    bool Step(bool visible) final;
 
 protected:
     // Loads the script with the state's music player; false skips the demo.
@@ -27,7 +28,8 @@ protected:
     void FreeDemo();
 
     virtual bool Load() = 0;
-    virtual bool Frame() = 0;
+    // The running step's work, then its frame when `visible`.
+    virtual bool Frame(bool visible) = 0;
     virtual bool End() = 0;
 
     vantor::DemoBase* demo_ = nullptr; // owned until the state ends

@@ -33,7 +33,7 @@ bool CIntro::Load()
     return true;
 }
 
-bool CIntro::Frame()
+bool CIntro::Frame(bool visible)
 {
     if (g_skipIntro) {
         state_ = kEnding;
@@ -44,6 +44,11 @@ bool CIntro::Frame()
     if ((position & 0xFFFF) == kLastOrder && (position >> 16) > kLastRow)
         state_ = kEnding; // this frame is still drawn
 
+    if (!visible) {
+        if (demo_->IsOver())
+            state_ = kEnding;
+        return true;
+    }
     device_->BeginScene();
     if (!demo_->Tick()) {
         // The script is over: close the scene without showing it.

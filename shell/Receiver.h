@@ -1,5 +1,7 @@
 // An application state: the intro, the jukebox or the outro. The main loop
-// runs one Step of the current state per turn; false ends the program.
+// runs one Step of the current state per turn; false ends the program. A step
+// always does the state's work (music, play list, hand-overs) and draws and
+// presents a frame only when the window can be seen.
 #pragma once
 
 class Device3D;
@@ -11,7 +13,8 @@ public:
     CReceiver(const CReceiver&) = delete;
     CReceiver& operator=(const CReceiver&) = delete;
 
-    virtual bool Step() = 0;
+    virtual bool Step(bool visible) = 0;
+    bool Step() { return Step(true); }
 
     // The state's own step counter (Loading, Setup, ... for the jukebox).
     int GetState() const { return state_; }

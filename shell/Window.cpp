@@ -60,6 +60,8 @@ Window::Window()
     device_->SetViewport(Viewport{0, 0, 640, 480, 0.0f, 1.0f});
     device_->Resize(0, 0);
     HideCursor(); // the jukebox draws its own pointer
+    restRate_ = reride::FramePacer::DisplayRate(GetHandle()->window);
+    drawRate_ = reride::FramePacer::RateForSetting(g_settings->GetInt("maxfps", -1), GetHandle()->window);
     DoInitialization();
 }
 
@@ -128,7 +130,16 @@ bool Window::OnFrame()
         return false;
     g_timer->Update();
     CReceiver* state = g_stateIndex >= 0 && g_stateIndex < kStateCount ? g_states[g_stateIndex] : nullptr;
-    return state ? state->Step() : false;
+    const bool visible = IsVisible();
+    if (!state || !state->Step(visible))
+        return false;
+    // Hidden, nothing is presented, so a `maxfps` of 0 would spin: the
+    // states then step at the display's rate.
+    const int rate = visible ? drawRate_ : restRate_;
+    if (rate != pacer_.GetRate())
+        pacer_.SetRate(rate);
+    pacer_.Wait();
+    return true;
 }
 
 void Window::OnRefresh() {}
@@ -141,9 +152,11 @@ void Window::OnSize(int, int)
 
 void Window::OnKey(int code, bool released)
 {
-    g_skipIntro = false;
+    // Releases leave the skip flag alone: a tap whose press and release both
+    // arrive before the next frame still skips.
     if (released)
         return;
+    g_skipIntro = false;
     if (code == reride::kKeyEscape) {
         if (g_stateIndex == kStateJukebox) {
             if (g_states[kStateJukebox])

@@ -1,8 +1,11 @@
 // The player's one window: reads the settings, opens itself, loads the
 // renderer plug-in and its device, shows the loading picture, creates the
-// process-wide objects and runs one step of the current state per turn.
+// process-wide objects and runs one step of the current state per turn,
+// paced to the display's refresh rate (or `maxfps`). While nobody can see the
+// window the states go on without drawing, at the display's rate.
 #pragma once
 
+#include "reride/FramePacer.h"
 #include "reride/Plugin.h"
 #include "reride/WindowBase.h"
 
@@ -34,4 +37,7 @@ private:
     Device3D* device_ = nullptr;
     reride::Plugin* renderer_ = nullptr;
     bool quit_ = false;
+    reride::FramePacer pacer_;
+    int drawRate_ = 0;   // frames a second while drawn; 0 unlimited
+    int restRate_ = 0;   // steps a second while hidden
 };

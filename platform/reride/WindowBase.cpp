@@ -35,6 +35,12 @@ int WindowBase::KeyCode(int scancode)
 void WindowBase::Open(int width, int height, const char* title, uint32_t flags)
 {
     if (!videoStarted_) {
+        // Both are decided here rather than left to the SDL version's
+        // defaults: the screen saver is held off only while a full-screen
+        // window can be seen (UpdateVisibility), and Alt+Tab away from full
+        // screen minimises the window.
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             throw Exception("WindowBase::Open", (std::string("Video system unavailable: ") + SDL_GetError()).c_str(),
                             "WindowBase");
@@ -65,7 +71,9 @@ void WindowBase::Open(int width, int height, const char* title, uint32_t flags)
         SDL_DestroyWindow(handle_.window);
     handle_.window = window;
     handle_.windowId = SDL_GetWindowID(window);
+    fullscreen_ = flags == kWindowFullscreen;
     SDL_SetWindowMinimumSize(window, 320, 240);
+    UpdateVisibility();
 }
 
 void WindowBase::ShowWindow()
@@ -73,7 +81,18 @@ void WindowBase::ShowWindow()
     if (handle_.window) {
         SDL_ShowWindow(handle_.window);
         SDL_RaiseWindow(handle_.window);
+        UpdateVisibility();
     }
+}
+
+void WindowBase::UpdateVisibility()
+{
+    const Uint32 flags = handle_.window ? SDL_GetWindowFlags(handle_.window) : Uint32{SDL_WINDOW_HIDDEN};
+    visible_ = (flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
+    if (fullscreen_ && visible_)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
 }
 
 void WindowBase::ShowCursor()
@@ -124,6 +143,13 @@ bool WindowBase::PumpEvents()
             case SDL_WINDOWEVENT_CLOSE:
                 OnClose();
                 return false;
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_HIDDEN:
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_RESTORED:
+                UpdateVisibility();
+                break;
             default:
                 break;
             }

@@ -4,6 +4,10 @@
 //
 // Key codes passed to OnKey: Escape 1, Space 105; every other key is 256 plus
 // its SDL scancode. Auto-repeated presses are not reported.
+//
+// The window keeps track of whether anyone can see it (shown, not minimised),
+// and holds the screen saver off only while it fills the screen and can be
+// seen. A full-screen window is minimised when it loses the focus.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +57,8 @@ public:
     // Runs until OnFrame returns false or the window is closed; returns 0.
     int MainLoop();
     const WinHandle* GetHandle() const { return &handle_; }
+    // False while the window is hidden or minimised: drawing then is wasted.
+    bool IsVisible() const { return visible_; }
     void ShowCursor();
     void HideCursor();
 
@@ -64,8 +70,12 @@ public:
     static int KeyCode(int scancode);
 
 private:
+    void UpdateVisibility();
+
     WinHandle handle_{};
     bool videoStarted_ = false;
+    bool fullscreen_ = false;
+    bool visible_ = false;
 };
 
 } // namespace reride

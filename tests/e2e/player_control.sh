@@ -33,9 +33,7 @@ focus_player() {
   echo "$id"
 }
 
-# Presses Space as a person does, for a moment: every key event clears the
-# skip flag, so a press and release handled in the same frame would skip
-# nothing.
+# Presses Space as a person does, for a moment.
 press_space() {
   xdotool keydown space
   sleep 0.3

@@ -340,6 +340,44 @@ TEST_F(Panel, FrameDrawsBackgroundPanelGlassPointerAndFadeInOrder)
     EXPECT_FALSE(engine_->IsFadingIn()); // one second of timer time
 }
 
+TEST_F(Panel, HiddenFramesDrawNothingButThePlayListGoesOn)
+{
+    Load();
+    Run();
+    Frame(100, 100, false);
+    auto drawing = [this] {
+        size_t calls = 0;
+        for (const char* prefix : {"Draw", "Present", "Clear", "BeginScene", "EndScene", "image#", "SetOrtho"})
+            calls += device_->Count(prefix);
+        return calls;
+    };
+    device_->ClearCalls();
+    // The song ends while hidden: the next one starts and the texts follow.
+    qmtest::Bass().active = BASS_ACTIVE_STOPPED;
+    mouse_.script.push_back({0, 0, 0u});
+    ASSERT_TRUE(engine_->Step(false));
+    qmtest::Bass().active = BASS_ACTIVE_PLAYING;
+    EXPECT_EQ(1, jukebox_.current);
+    EXPECT_EQ(1, engine_->GetText(CEngine::kTitleText)->GetTargetPage());
+    // A click on next, pressed and released while hidden, changes the track
+    // without the stopped indicator's flash.
+    const int next = 4;
+    const Button& button = *engine_->GetButtons()[next];
+    const int x = button.hotX + 5;
+    const int y = button.hotY + 5;
+    mouse_.script.push_back({x - input_.x, y - input_.y, 1u});
+    ASSERT_TRUE(engine_->Step(false));
+    mouse_.script.push_back({0, 0, 0u});
+    ASSERT_TRUE(engine_->Step(false));
+    EXPECT_EQ(0, jukebox_.current);
+    EXPECT_EQ(0u, drawing());
+
+    // Shown again: the very next step draws the whole frame.
+    Frame(100, 100, false);
+    EXPECT_EQ(1u, device_->Count("Present(1)"));
+    EXPECT_EQ(1u, device_->Count("Clear(2)"));
+}
+
 TEST_F(Panel, LeavingReleasesAndHandsOver)
 {
     Load();

@@ -159,6 +159,48 @@ TEST_F(IntroOutro, IntroEndsAtTheEarliestOfScriptSongAndSkipKey)
     }
 }
 
+TEST_F(IntroOutro, HiddenIntroAndOutroHandOverOnTimeWithoutDrawing)
+{
+    auto drawing = [this] {
+        return device_->Count("Draw") + device_->Count("Present") + device_->Count("BeginScene") +
+               device_->Count("Clear");
+    };
+    struct Case {
+        const char* what;
+        int endFrame;
+        uint32_t position;
+        bool handsOver;
+    };
+    const Case cases[] = {
+        {"at the song's mark", 60000, 6 | 127u << 16, true},
+        {"when the script is over", 0, 0, true},
+        {"before either, it runs on", 60000, 6 | 126u << 16, false},
+    };
+    for (const Case& c : cases) {
+        WriteScript("intro", Script(c.endFrame));
+        g_stateIndex = 0;
+        CIntro intro(device_);
+        ASSERT_TRUE(intro.Step(false)) << c.what;
+        device_->ClearCalls();
+        qmtest::Bass().position = c.position;
+        EXPECT_TRUE(intro.Step(false)) << c.what;
+        EXPECT_TRUE(intro.Step(false)) << c.what;
+        EXPECT_EQ(c.handsOver ? 1 : 0, g_stateIndex) << c.what;
+        EXPECT_EQ(0u, drawing()) << c.what;
+    }
+
+    WriteScript("outro", Script(60000));
+    timer_.currentTime = 100.0f;
+    CCleanup outro(device_);
+    ASSERT_TRUE(outro.Step(false));
+    device_->ClearCalls();
+    timer_.currentTime = 115.5f;
+    EXPECT_TRUE(outro.Step(false));
+    EXPECT_FALSE(outro.Step(false)); // the program ends on time
+    EXPECT_EQ(1u, qmtest::Bass().Count("BASS_Free"));
+    EXPECT_EQ(0u, drawing());
+}
+
 TEST_F(IntroOutro, OutroFadesWithinTwoSecondsAndEndsAfterFifteen)
 {
     WriteScript("outro", Script(1000)); // shorter than the outro: it runs on

@@ -1,6 +1,9 @@
-// The state machine: one step of the current state per turn, keys, closing.
+// The state machine: one step of the current state per turn, drawn only while
+// the window can be seen, keys, closing.
 #include <utility>
 #include <vector>
+
+#include <SDL.h>
 
 #include "Globals.h"
 #include "Receiver.h"
@@ -19,11 +22,14 @@ public:
     {
     }
     ~CountingState() override { ++deaths_; }
-    bool Step() override
+    bool Step(bool visible) override
     {
         ++steps_;
+        visible_.push_back(visible);
         return result_;
     }
+
+    std::vector<bool> visible_; // what each step was told
 
 private:
     int& steps_;
@@ -57,7 +63,8 @@ TEST_F(WindowStates, KeysByApplicationState)
         {"Escape released does nothing", 0, {{1, true}}, false, false, 0},
         {"skip key in the intro", 0, {{105, false}}, true, false, 0},
         {"skip key in the jukebox only sets the flag", 1, {{105, false}}, true, false, 0},
-        {"skip key then its release clears the flag", 0, {{105, false}, {105, true}}, false, false, 0},
+        {"skip key then its release keeps the flag", 0, {{105, false}, {105, true}}, true, false, 0},
+        {"another key's release keeps it", 0, {{105, false}, {256 + 4, true}}, true, false, 0},
         {"skip key twice keeps it", 0, {{105, false}, {105, false}}, true, false, 0},
         {"another key clears the flag", 0, {{105, false}, {256 + 4, false}}, false, false, 0},
     };
@@ -100,6 +107,43 @@ TEST_F(WindowStates, OneStepOfTheCurrentStatePerTurn)
     g_stateIndex = 0;
     EXPECT_FALSE(window.OnFrame()); // null entry
     EXPECT_EQ(3, steps);
+}
+
+TEST_F(WindowStates, SkipTapBetweenTwoFramesIsSeen)
+{
+    Window window;
+    int steps = 0;
+    int deaths = 0;
+    InstallStates(steps, deaths);
+    g_stateIndex = 0;
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.windowID = window.GetHandle()->windowId;
+        event.key.keysym.scancode = SDL_SCANCODE_SPACE;
+        ASSERT_EQ(1, SDL_PushEvent(&event));
+    }
+    ASSERT_TRUE(window.PumpEvents());
+    EXPECT_TRUE(g_skipIntro);
+}
+
+TEST_F(WindowStates, StatesDrawOnlyWhileTheWindowCanBeSeen)
+{
+    Window window;
+    int steps = 0;
+    int deaths = 0;
+    auto* state = new CountingState(steps, deaths);
+    delete g_states[1];
+    g_states[1] = state;
+    g_stateIndex = 1;
+    EXPECT_TRUE(window.OnFrame()); // not shown yet
+    window.ShowWindow();
+    window.PumpEvents();
+    EXPECT_TRUE(window.OnFrame());
+    SDL_HideWindow(window.GetHandle()->window);
+    window.PumpEvents();
+    EXPECT_TRUE(window.OnFrame());
+    EXPECT_EQ((std::vector<bool>{false, true, false}), state->visible_);
 }
 
 TEST_F(WindowStates, ClosingReleasesEverythingOnce)

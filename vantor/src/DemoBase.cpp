@@ -270,6 +270,11 @@ bool DemoBase::Tick()
     return t < endFrame_;
 }
 
+bool DemoBase::IsOver() const
+{
+    return timer_->GetTicks() >= endFrame_;
+}
+
 void DemoBase::Render(uint32_t time)
 {
     if (sortEveryFrame_ && !objects_.empty())

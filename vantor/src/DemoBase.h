@@ -60,6 +60,8 @@ public:
     virtual void Start();
     // One frame at the clock's time; false once the end time is reached.
     virtual bool Tick();
+    // Whether the clock has reached the end time, without drawing a frame.
+    bool IsOver() const;
     // Steps every object at that demo time.
     virtual void Render(uint32_t time);
     virtual uint32_t GetTime() const;
