@@ -5,6 +5,8 @@
 #include <string>
 
 #include "Globals.h"
+#include "JukeboxControls.h"
+#include "Mpris.h"
 #include "PlayerOptions.h"
 #include "QmVersion.h"
 #include "SongExport.h"
@@ -53,7 +55,13 @@ int QuillomereMain(int argc, char** argv)
     try {
         window = new Window();
         window->ShowWindow();
-        window->MainLoop();
+        {
+            // On the bus only while the window's objects are there to answer.
+            JukeboxControls controls;
+            Mpris mpris(controls);
+            while (window->PumpEvents() && window->OnFrame())
+                mpris.Poll();
+        }
         delete window;
         return 0;
     } catch (const reride::Exception& error) {

@@ -1,0 +1,109 @@
+#include "JukeboxControls.h"
+
+#include <cmath>
+
+#include "Engine.h"
+#include "Globals.h"
+#include "Jukebox.h"
+#include "Timer.h"
+#include "reride/Debug.h"
+#include "reride/Exception.h"
+
+namespace {
+
+constexpr const char* kSettings = "res.pak/settings.xml";
+
+int64_t Microseconds(float seconds)
+{
+    return static_cast<int64_t>(std::llround(static_cast<double>(seconds) * 1e6));
+}
+
+} // namespace
+
+JukeboxControls::JukeboxControls()
+{
+    try {
+        songs_ = ReadExportSongList(kSettings).songs;
+    } catch (const reride::Exception& error) {
+        reride::dprintf("%s: %s", "JukeboxControls", error.GetMessage());
+    }
+}
+
+CEngine* JukeboxControls::Jukebox() const
+{
+    if (g_stateIndex != kStateJukebox || !g_jukebox)
+        return nullptr;
+    auto* engine = dynamic_cast<CEngine*>(g_states[kStateJukebox]);
+    return engine && engine->GetState() == CEngine::kRunning ? engine : nullptr;
+}
+
+bool JukeboxControls::IsActive() const
+{
+    return Jukebox() != nullptr;
+}
+
+MediaControls::Status JukeboxControls::GetStatus() const
+{
+    return g_jukebox && !g_jukebox->stopped ? Status::kPlaying : Status::kStopped;
+}
+
+MediaControls::Song JukeboxControls::GetSong() const
+{
+    Song song;
+    if (!g_jukebox || g_jukebox->current < 0 || g_jukebox->current >= g_jukebox->GetTrackCount())
+        return song;
+    const int index = g_jukebox->current;
+    const Track& track = g_jukebox->GetTrack(index);
+    song.number = index + 1;
+    song.length = Microseconds(static_cast<float>(track.length + 1) * track.skip);
+    if (index < static_cast<int>(songs_.size())) {
+        song.title = songs_[static_cast<size_t>(index)].title;
+        song.artist = songs_[static_cast<size_t>(index)].artist;
+    }
+    return song;
+}
+
+int64_t JukeboxControls::GetPosition() const
+{
+    if (!g_jukebox || g_jukebox->stopped || !g_timer)
+        return 0;
+    const float elapsed = g_timer->currentTime - g_jukebox->startTime;
+    return elapsed > 0.0f ? Microseconds(elapsed) : 0;
+}
+
+int64_t JukeboxControls::GetJumpLength() const
+{
+    if (!g_jukebox || g_jukebox->current < 0 || g_jukebox->current >= g_jukebox->GetTrackCount())
+        return 0;
+    return Microseconds(g_jukebox->GetTrack(g_jukebox->current).skip);
+}
+
+void JukeboxControls::Play()
+{
+    if (CEngine* engine = Jukebox())
+        engine->Press(CEngine::kPlay);
+}
+
+void JukeboxControls::Stop()
+{
+    if (CEngine* engine = Jukebox())
+        engine->Press(CEngine::kStop);
+}
+
+void JukeboxControls::Next()
+{
+    if (CEngine* engine = Jukebox())
+        engine->Press(CEngine::kNext);
+}
+
+void JukeboxControls::Previous()
+{
+    if (CEngine* engine = Jukebox())
+        engine->Press(CEngine::kPrevious);
+}
+
+void JukeboxControls::Jump(int steps)
+{
+    if (CEngine* engine = Jukebox())
+        engine->Press(steps > 0 ? CEngine::kForward : CEngine::kBackward, steps > 0 ? steps : -steps);
+}
