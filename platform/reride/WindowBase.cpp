@@ -3,6 +3,8 @@
 #include <string>
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include "Exception.h"
 
@@ -73,6 +75,7 @@ void WindowBase::Open(int width, int height, const char* title, uint32_t flags)
     handle_.windowId = SDL_GetWindowID(window);
     fullscreen_ = flags == kWindowFullscreen;
     SDL_SetWindowMinimumSize(window, 320, 240);
+    WatchCovering();
     UpdateVisibility();
 }
 
@@ -85,10 +88,40 @@ void WindowBase::ShowWindow()
     }
 }
 
+// SDL tells of hiding and minimising but not of covering; X11 does, to a
+// window that asks for visibility events (without a compositor).
+void WindowBase::WatchCovering()
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    x11Window_ = 0;
+    covered_ = false;
+    if (!SDL_GetWindowWMInfo(handle_.window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes))
+        return;
+    XSelectInput(info.info.x11.display, info.info.x11.window, attributes.your_event_mask | VisibilityChangeMask);
+    x11Window_ = info.info.x11.window;
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+void WindowBase::OnSystemEvent(const void* message)
+{
+    const auto* wm = static_cast<const SDL_SysWMmsg*>(message);
+    if (!wm || wm->subsystem != SDL_SYSWM_X11 || x11Window_ == 0)
+        return;
+    const XEvent& event = wm->msg.x11.event;
+    if (event.type != VisibilityNotify || event.xvisibility.window != x11Window_)
+        return;
+    covered_ = event.xvisibility.state == VisibilityFullyObscured;
+    UpdateVisibility();
+}
+
 void WindowBase::UpdateVisibility()
 {
     const Uint32 flags = handle_.window ? SDL_GetWindowFlags(handle_.window) : Uint32{SDL_WINDOW_HIDDEN};
-    visible_ = (flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
+    visible_ = (flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0 && !covered_;
     if (fullscreen_ && visible_)
         SDL_DisableScreenSaver();
     else
@@ -117,6 +150,9 @@ bool WindowBase::PumpEvents()
         case SDL_KEYUP:
             if (event.key.windowID == handle_.windowId && !event.key.repeat)
                 OnKey(KeyCode(event.key.keysym.scancode), event.type == SDL_KEYUP);
+            break;
+        case SDL_SYSWMEVENT:
+            OnSystemEvent(event.syswm.msg);
             break;
         case SDL_DROPFILE:
             if (event.drop.file) {

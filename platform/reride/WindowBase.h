@@ -5,7 +5,8 @@
 // Key codes passed to OnKey: Escape 1, Space 105; every other key is 256 plus
 // its SDL scancode. Auto-repeated presses are not reported.
 //
-// The window keeps track of whether anyone can see it (shown, not minimised),
+// The window keeps track of whether anyone can see it (shown, not minimised,
+// and on X11 not wholly covered by other windows),
 // and holds the screen saver off only while it fills the screen and can be
 // seen. A full-screen window is minimised when it loses the focus.
 #pragma once
@@ -57,7 +58,8 @@ public:
     // Runs until OnFrame returns false or the window is closed; returns 0.
     int MainLoop();
     const WinHandle* GetHandle() const { return &handle_; }
-    // False while the window is hidden or minimised: drawing then is wasted.
+    // False while the window is hidden, minimised or covered: drawing then is
+    // wasted.
     bool IsVisible() const { return visible_; }
     void ShowCursor();
     void HideCursor();
@@ -71,11 +73,15 @@ public:
 
 private:
     void UpdateVisibility();
+    void WatchCovering();
+    void OnSystemEvent(const void* message);
 
     WinHandle handle_{};
     bool videoStarted_ = false;
     bool fullscreen_ = false;
     bool visible_ = false;
+    bool covered_ = false;        // X11 reported the window fully obscured
+    unsigned long x11Window_ = 0; // the X11 window watched for covering, or 0
 };
 
 } // namespace reride

@@ -1,5 +1,6 @@
 // The window layer: SDL's key, focus and close events reach the hooks with
-// the documented codes, and the main loop stops at the close.
+// the documented codes, and the main loop stops at the close; whether anyone
+// can see the window, and the screen saver held off only in full screen.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -77,6 +78,66 @@ TEST(WindowEvents, KeysAndFocusReachTheHooksWithTheirCodes)
         "inactive",
     };
     EXPECT_EQ(expected, window.log);
+}
+
+// Pumps for a moment, so that the display server's answers arrive.
+void Settle(reride::WindowBase& window)
+{
+    for (int i = 0; i < 10; ++i) {
+        window.PumpEvents();
+        SDL_Delay(20);
+    }
+}
+
+TEST(WindowEvents, ScreenSaverHeldOffOnlyWhileAFullScreenWindowIsSeen)
+{
+    struct Case {
+        uint32_t flags;
+        bool shown;
+        bool saverAllowed;
+    };
+    const Case cases[] = {
+        {reride::kWindowNormal, true, true},
+        {reride::kWindowFullscreen, false, true},
+        {reride::kWindowFullscreen, true, false},
+    };
+    for (const Case& c : cases) {
+        reride::WindowBase window;
+        window.Open(640, 480, "t", c.flags);
+        if (c.shown)
+            window.ShowWindow();
+        Settle(window);
+        EXPECT_EQ(c.saverAllowed, SDL_IsScreenSaverEnabled() == SDL_TRUE) << c.flags << " " << c.shown;
+        EXPECT_STREQ("1", SDL_GetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS));
+    }
+}
+
+TEST(WindowEvents, VisibleOnlyWhileShownAndNotCovered)
+{
+    reride::WindowBase window;
+    window.Open(640, 480, "t", reride::kWindowNormal);
+    EXPECT_FALSE(window.IsVisible()); // made hidden
+    window.ShowWindow();
+    Settle(window);
+    EXPECT_TRUE(window.IsVisible());
+    SDL_MinimizeWindow(window.GetHandle()->window);
+    SDL_HideWindow(window.GetHandle()->window);
+    Settle(window);
+    EXPECT_FALSE(window.IsVisible());
+    window.ShowWindow();
+    Settle(window);
+    EXPECT_TRUE(window.IsVisible());
+
+    if (std::string(SDL_GetCurrentVideoDriver()) != "x11")
+        GTEST_SKIP() << "covering is seen on X11 only";
+    // Without a window manager the newest window is on top of the others.
+    SDL_Window* cover = SDL_CreateWindow("cover", 0, 0, 4000, 4000, SDL_WINDOW_BORDERLESS);
+    ASSERT_NE(nullptr, cover);
+    Settle(window);
+    EXPECT_FALSE(window.IsVisible());
+    SDL_DestroyWindow(cover);
+    Settle(window);
+    EXPECT_TRUE(window.IsVisible());
 }
 
 TEST(WindowEvents, CloseEndsTheMainLoopOnce)
