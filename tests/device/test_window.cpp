@@ -112,32 +112,41 @@ TEST(WindowEvents, ScreenSaverHeldOffOnlyWhileAFullScreenWindowIsSeen)
     }
 }
 
+// Pumps until the window's visibility is as expected, for five seconds at
+// most (the display server answers late on a busy machine); that visibility.
+bool VisibleAfterSettling(reride::WindowBase& window, bool expected)
+{
+    for (int i = 0; i < 250 && window.IsVisible() != expected; ++i) {
+        window.PumpEvents();
+        SDL_Delay(20);
+    }
+    return window.IsVisible();
+}
+
 TEST(WindowEvents, VisibleOnlyWhileShownAndNotCovered)
 {
     reride::WindowBase window;
     window.Open(640, 480, "t", reride::kWindowNormal);
+    // Out of the middle, where the windows of tests running beside this one
+    // open: they may overlap it but never cover it whole.
+    SDL_SetWindowPosition(window.GetHandle()->window, 0, 0);
     EXPECT_FALSE(window.IsVisible()); // made hidden
     window.ShowWindow();
-    Settle(window);
-    EXPECT_TRUE(window.IsVisible());
+    EXPECT_TRUE(VisibleAfterSettling(window, true));
     SDL_MinimizeWindow(window.GetHandle()->window);
     SDL_HideWindow(window.GetHandle()->window);
-    Settle(window);
-    EXPECT_FALSE(window.IsVisible());
+    EXPECT_FALSE(VisibleAfterSettling(window, false));
     window.ShowWindow();
-    Settle(window);
-    EXPECT_TRUE(window.IsVisible());
+    EXPECT_TRUE(VisibleAfterSettling(window, true));
 
     if (std::string(SDL_GetCurrentVideoDriver()) != "x11")
         GTEST_SKIP() << "covering is seen on X11 only";
     // Without a window manager the newest window is on top of the others.
     SDL_Window* cover = SDL_CreateWindow("cover", 0, 0, 4000, 4000, SDL_WINDOW_BORDERLESS);
     ASSERT_NE(nullptr, cover);
-    Settle(window);
-    EXPECT_FALSE(window.IsVisible());
+    EXPECT_FALSE(VisibleAfterSettling(window, false));
     SDL_DestroyWindow(cover);
-    Settle(window);
-    EXPECT_TRUE(window.IsVisible());
+    EXPECT_TRUE(VisibleAfterSettling(window, true));
 }
 
 TEST(WindowEvents, CloseEndsTheMainLoopOnce)
