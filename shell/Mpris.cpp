@@ -232,8 +232,16 @@ void Mpris::SeekBy(int64_t offset)
     const int64_t step = controls_.GetJumpLength();
     if (step <= 0)
         return;
+    const int64_t position = controls_.GetPosition();
+    int64_t target = position + offset;
+    if (target >= controls_.GetSong().length) {
+        controls_.Next(); // past the end, as the interface asks
+        return;
+    }
+    if (target < 0)
+        target = 0;
     // To the nearest pattern order: whole jumps, rounded.
-    const long steps = std::lround(static_cast<double>(offset) / static_cast<double>(step));
+    const long steps = std::lround(static_cast<double>(target - position) / static_cast<double>(step));
     if (steps != 0)
         controls_.Jump(static_cast<int>(steps));
 }
@@ -274,7 +282,7 @@ void Mpris::Call(const char* interface, const char* method, GVariant* parameters
         g_variant_get(parameters, "(&ox)", &track, &position);
         const MediaControls::Song song = controls_.GetSong();
         // A position for another song, or outside this one, is ignored.
-        if (TrackId(song.number) == track && position >= 0 && position <= song.length)
+        if (TrackId(song.number) == track && position >= 0 && position < song.length)
             SeekBy(position - controls_.GetPosition());
     }
     g_dbus_method_invocation_return_value(invocation, nullptr);

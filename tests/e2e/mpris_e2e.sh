@@ -116,6 +116,11 @@ sleep 0.5
 p1=$(position)
 jumped=$(((p1 - p0) / 1000000))
 ((jumped >= 17 && jumped <= 21)) || fail "Seek by 15 s moved the position by $jumped s (from $p0 to $p1)"
+call SetPosition "'/org/mpris/MediaPlayer2/quillomere/track/2'" 0
+sleep 0.5
+p2=$(position)
+# Back in the first order: a jump keeps the row, so the seconds into the order stay.
+((p1 - p2 > 15000000 && p2 < 19090000)) || fail "SetPosition to the start moved from $p1 to $p2"
 
 echo "== Stop: Stopped on the bus and on the panel"
 shoot "$work/before_stop.png"
