@@ -1,7 +1,7 @@
 // qmscene: the tool for people who make scenes for the 3D scene object.
 //   qmscene print FILE                 the header and every element's description
 //   qmscene check FILE                 every item the player would refuse or skip
-//   qmscene import IN OUT.sc [--time-scale F]
+//   qmscene import IN OUT.sc [--time-scale F] [--camera NAME] [--texture-prefix P]
 //                                      a scene from a modelling program, via assimp
 #include <cerrno>
 #include <cmath>
@@ -15,6 +15,7 @@
 
 #include "CommandLine.h"
 #include "SC_Scene.h"
+#include "SC_Shader.h"
 #include "SceneCheck.h"
 #include "SceneImport.h"
 #include "reride/Debug.h"
@@ -30,12 +31,21 @@ const char kUsage[] =
     "  qmscene check FILE\n"
     "      Reads the scene file and reports every invalid item with the element's\n"
     "      name and its file offset. Exit status 1 when there is one.\n"
-    "  qmscene import IN OUT.sc [--time-scale F]\n"
+    "  qmscene import IN OUT.sc [--time-scale F] [--camera NAME] [--texture-prefix P]\n"
     "      Converts a scene made in a 3D modelling program (glTF 2.0 and every\n"
     "      other format assimp reads) into a scene file: meshes, the object\n"
     "      hierarchy with its keyframes, materials, cameras, lights. What the\n"
     "      format cannot hold is reported and left out. F (default 1) is the\n"
     "      scene time units per millisecond of demo time.\n"
+    "      A model without a camera gets one that frames it over its whole\n"
+    "      animation (also when the file's first camera does not see it); the\n"
+    "      camera track starts with the camera called NAME when given. A model\n"
+    "      without lights gets a key light and an ambient term.\n"
+    "      Every texture the materials use, beside the model or inside it, is\n"
+    "      written next to OUT.sc as PNG and named P followed by the file name.\n"
+    "      P defaults to \"res.pak/\" and the name of OUT.sc's directory (the path\n"
+    "      below res.pak when OUT.sc lies inside a res.pak directory), so the\n"
+    "      package finds the textures once that directory is put into it.\n"
     "  qmscene --help\n"
     "      Shows this text.\n"
     "  qmscene --version\n"
@@ -150,6 +160,12 @@ int Import(int argc, char** argv)
             if (errno || !end || *end || !(value > 0.0) || !std::isfinite(value) || value > 3.4e38)
                 return Usage("--time-scale needs a positive number");
             options.timeScale = static_cast<float>(value);
+        } else if (std::strcmp(argv[i], "--camera") == 0 && i + 1 < argc) {
+            options.camera = std::string(argv[++i]);
+        } else if (std::strcmp(argv[i], "--texture-prefix") == 0 && i + 1 < argc) {
+            options.texturePrefix = std::string(argv[++i]);
+            if (!plenor::IsContainedName((*options.texturePrefix + "x").c_str()))
+                return Usage("--texture-prefix must stay inside the package or the data directory");
         } else {
             return Usage((std::string("unknown option ") + argv[i]).c_str());
         }
