@@ -4,13 +4,18 @@
 // cannot hold is refused with a clear message), and bad command lines.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <sys/wait.h>
 
 #include "SceneSupport.h"
+#include "reride/Bitmap.h"
+#include "reride/BitmapCodec.h"
+#include "reride/Exception.h"
 #include "reride/FileStream.h"
+#include "reride/MemoryStream.h"
 
 using namespace scenetest;
 using plenor::SC_Scene;
@@ -117,6 +122,42 @@ std::string Gltf(uint32_t vertices = 3)
            "\"bufferViews\":" +
            view + ",\"buffers\":[{\"byteLength\":" + std::to_string(buffer.size()) +
            ",\"uri\":\"data:application/octet-stream;base64," + Base64(buffer) + "\"}]}";
+}
+
+// A picture one row high of the given ARGB pixels, in the format the
+// extension names (png, jpg).
+std::vector<uint8_t> EncodePicture(const std::vector<uint32_t>& pixels, const char* format)
+{
+    reride::Bitmap picture(static_cast<int>(pixels.size()), 1, reride::PixelFormat::ARGB8888());
+    for (size_t x = 0; x < pixels.size(); ++x)
+        picture.SetPixel(static_cast<int>(x), 0, pixels[x]);
+    reride::MemoryStream encoded;
+    reride::FindBitmapCodec(format)->Encode(picture, encoded, "test picture");
+    const auto* bytes = static_cast<const uint8_t*>(encoded.GetData());
+    return std::vector<uint8_t>(bytes, bytes + encoded.GetSize());
+}
+
+void WritePicture(const std::string& path, const std::vector<uint32_t>& pixels)
+{
+    const std::vector<uint8_t> png = EncodePicture(pixels, "png");
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(nullptr, f) << path;
+    std::fwrite(png.data(), 1, png.size(), f);
+    std::fclose(f);
+}
+
+// The first row of a picture file, or nothing when it cannot be read.
+std::vector<uint32_t> PicturePixels(const std::string& path)
+{
+    std::vector<uint32_t> pixels;
+    try {
+        reride::Bitmap picture(path.c_str());
+        for (int x = 0; x < picture.GetWidth(); ++x)
+            pixels.push_back(picture.GetPixel(x, 0) | (picture.GetFormat().HasAlpha() ? 0 : 0xFF000000u));
+    } catch (const reride::Exception& e) {
+        ADD_FAILURE() << e.Describe();
+    }
+    return pixels;
 }
 
 const plenor::SC_Object* Named(const SC_Scene& scene, const char* name)
@@ -235,8 +276,10 @@ TEST(Qmscene, ImportsAGltfScene)
 {
     qmtest::TempDir dir;
     const std::string input = dir.Write("car.gltf", Gltf());
-    const std::string output = dir.Path() + "/car.sc";
-    const ToolRun run = Qmscene("import " + input + " " + output + " --time-scale 0.5");
+    WritePicture(dir.Path() + "/wood.png", {0xFF996633, 0xFF663300});
+    dir.Write("scenes/placeholder", std::string());
+    const std::string output = dir.Path() + "/scenes/car.sc";
+    const ToolRun run = Qmscene("import " + input + " " + output + " --time-scale 0.5 --texture-prefix res.pak/cars/");
     ASSERT_EQ(0, run.status) << run.output;
 
     SC_Scene scene;
@@ -265,7 +308,9 @@ TEST(Qmscene, ImportsAGltfScene)
     ASSERT_LT(material, scene.shaders.size());
     EXPECT_EQ(0xFFFF0000u, scene.materials[material]->material.diffuse);
     EXPECT_EQ(0xFF007F00u, scene.materials[material]->material.emission);
-    EXPECT_STREQ("wood.png", scene.shaders[material]->stages[0].textureName);
+    // The texture beside the model, written beside the scene as PNG.
+    EXPECT_STREQ("res.pak/cars/wood.png", scene.shaders[material]->stages[0].textureName);
+    EXPECT_EQ((std::vector<uint32_t>{0xFF996633, 0xFF663300}), PicturePixels(dir.Path() + "/scenes/wood.png"));
 
     ASSERT_EQ(1u, scene.cameras.size());
     EXPECT_NEAR(45.0f, scene.cameras[0]->fov.keys[0].value.w, 0.01f);
@@ -303,7 +348,10 @@ TEST(Qmscene, CommandLines)
         int status;
         const char* expected;
     } cases[] = {
-        {"--help", 0, "qmscene import IN OUT.sc [--time-scale F]"},
+        {"--help", 0, "qmscene import IN OUT.sc [--time-scale F] [--camera NAME] [--texture-prefix P]"},
+        {"--help", 0, "P defaults to \"res.pak/\" and the name of OUT.sc's directory"},
+        {"import a.gltf b.sc --texture-prefix ../up/", 2, "--texture-prefix must stay inside the package"},
+        {"import a.gltf b.sc --texture-prefix /abs/", 2, "--texture-prefix must stay inside the package"},
         {"", 2, "no command given"},
         {"frobnicate x", 2, "unknown command \"frobnicate\""},
         {"print", 2, "print needs exactly one file"},
@@ -317,4 +365,222 @@ TEST(Qmscene, CommandLines)
         EXPECT_EQ(c.status, run.status) << c.arguments << "\n" << run.output;
         EXPECT_NE(std::string::npos, run.output.find(c.expected)) << c.arguments << "\n" << run.output;
     }
+}
+
+namespace {
+
+std::string Without(std::string text, std::initializer_list<const char*> parts)
+{
+    for (const char* part : parts) {
+        const size_t at = text.find(part);
+        EXPECT_NE(std::string::npos, at) << part;
+        if (at != std::string::npos)
+            text.erase(at, std::strlen(part));
+    }
+    return text;
+}
+
+struct ViewPoint {
+    float x, y, z;
+};
+
+// Where a point lies in the view of a camera at eye looking at target
+// (left-handed, y up, as the player's cameras): right, up and depth.
+ViewPoint ViewOf(const vantor::Vec4& eye, const vantor::Vec4& target, float px, float py, float pz)
+{
+    float z[3] = {target.x - eye.x, target.y - eye.y, target.z - eye.z};
+    const float zl = std::sqrt(z[0] * z[0] + z[1] * z[1] + z[2] * z[2]);
+    for (float& c : z)
+        c /= zl;
+    float x[3] = {z[2], 0.0f, -z[0]}; // (0, 1, 0) x z
+    const float xl = std::sqrt(x[0] * x[0] + x[2] * x[2]);
+    x[0] /= xl;
+    x[2] /= xl;
+    const float y[3] = {z[1] * x[2] - z[2] * x[1], z[2] * x[0] - z[0] * x[2], z[0] * x[1] - z[1] * x[0]};
+    const float v[3] = {px - eye.x, py - eye.y, pz - eye.z};
+    return ViewPoint{v[0] * x[0] + v[1] * x[1] + v[2] * x[2], v[0] * y[0] + v[1] * y[1] + v[2] * y[2],
+                        v[0] * z[0] + v[1] * z[1] + v[2] * z[2]};
+}
+
+} // namespace
+
+TEST(Qmscene, ImportFramesAndLightsAModelWithoutCameraOrLight)
+{
+    qmtest::TempDir dir;
+    const std::string input = dir.Write(
+        "bare.gltf",
+        Without(Gltf(), {"\"camera\":0,", "\"extensions\":{\"KHR_lights_punctual\":{\"light\":0}},",
+                         "\"cameras\":[{\"type\":\"perspective\",\"perspective\":{\"yfov\":0.785398,"
+                         "\"aspectRatio\":1.333333,\"znear\":0.5,\"zfar\":200}}],",
+                         "\"extensionsUsed\":[\"KHR_lights_punctual\"],\"extensions\":{\"KHR_lights_punctual\":"
+                         "{\"lights\":[{\"type\":\"point\",\"color\":[1,1,1],\"intensity\":1}]}},"}));
+    const std::string output = dir.Path() + "/bare.sc";
+    const ToolRun run = Qmscene("import " + input + " " + output);
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("added: camera \"framing camera\"")) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("added: \"key light\"")) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("left out: texture \"wood.png\"")) << run.output;
+
+    SC_Scene scene;
+    ASSERT_TRUE(scene.Load(output.c_str(), true));
+    ASSERT_EQ(1u, scene.cameras.size());
+    const plenor::SC_Camera& camera = *scene.cameras[0];
+    EXPECT_STREQ("framing camera", camera.TrimmedName());
+    EXPECT_FLOAT_EQ(45.0f, camera.fov.keys[0].value.w);
+    ASSERT_EQ(1, scene.cameraTrack.track.GetKeyCount());
+    EXPECT_EQ(0, scene.cameraTrack.track.keys[0].intValue);
+
+    // The body and the wheel under it fill x 1..2, y 1..3 and, as the body
+    // moves over two seconds, z -13..-3 once turned left-handed.
+    const vantor::Vec4 eye = camera.position.keys[0].value;
+    const vantor::Vec4 target = camera.target.keys[0].value;
+    EXPECT_NEAR(1.5f, target.x, 1e-4f);
+    EXPECT_NEAR(2.0f, target.y, 1e-4f);
+    EXPECT_NEAR(-8.0f, target.z, 1e-4f);
+    EXPECT_NEAR(1.5f, eye.x, 1e-4f);     // straight from the front,
+    EXPECT_LT(eye.z, -13.0f);            // before the model,
+    EXPECT_GT(eye.y, 3.0f);              // a little above it
+    EXPECT_LT(eye.y - 2.0f, -8.0f - eye.z);
+    const float slope = std::tan(22.5f / 57.29578f);
+    for (int corner = 0; corner < 8; ++corner) {
+        const ViewPoint v = ViewOf(eye, target, corner & 1 ? 2.0f : 1.0f, corner & 2 ? 3.0f : 1.0f,
+                                      corner & 4 ? -3.0f : -13.0f);
+        EXPECT_GT(v.z, camera.nearPlane) << corner;
+        EXPECT_LT(v.z, camera.farPlane) << corner;
+        EXPECT_LE(std::fabs(v.y), v.z * slope) << corner;
+        EXPECT_LE(std::fabs(v.x), v.z * slope * 4.0f / 3.0f) << corner;
+    }
+
+    // A key light and an ambient term that shows the materials' colours.
+    ASSERT_EQ(1u, scene.lights.size());
+    EXPECT_EQ(2, scene.lights[0]->light.type);
+    EXPECT_EQ(0xFF595959u, scene.ambient);
+    for (const auto& material : scene.materials)
+        EXPECT_EQ(material->material.diffuse | 0xFF000000u, material->material.ambient);
+
+    const ToolRun check = Qmscene("check " + output);
+    EXPECT_EQ(0, check.status) << check.output;
+}
+
+namespace {
+
+// A Collada document as a modelling program writes one: a triangle at the
+// origin, a camera at (0, 0, 10) looking down its -z at it, a second camera
+// at (10, 0, 0) turned a quarter about y so that it looks along -x (both
+// with a horizontal field of view of 60 degrees at an aspect of 4:3), and a
+// point light at (0, 5, 0).
+std::string Collada()
+{
+    return R"(<?xml version="1.0" encoding="utf-8"?>
+<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">
+  <asset><unit name="meter" meter="1"/><up_axis>Y_UP</up_axis></asset>
+  <library_cameras>
+    <camera id="front-camera" name="front">
+      <optics><technique_common><perspective>
+        <xfov>60</xfov><aspect_ratio>1.333333</aspect_ratio><znear>0.1</znear><zfar>100</zfar>
+      </perspective></technique_common></optics>
+    </camera>
+    <camera id="side-camera" name="side">
+      <optics><technique_common><perspective>
+        <xfov>60</xfov><aspect_ratio>1.333333</aspect_ratio><znear>0.1</znear><zfar>100</zfar>
+      </perspective></technique_common></optics>
+    </camera>
+  </library_cameras>
+  <library_lights>
+    <light id="lamp-light" name="lamp"><technique_common><point>
+      <color>1 1 1</color><constant_attenuation>1</constant_attenuation>
+    </point></technique_common></light>
+  </library_lights>
+  <library_geometries>
+    <geometry id="tri-mesh" name="tri"><mesh>
+      <source id="tri-positions">
+        <float_array id="tri-positions-array" count="9">0 0 0 1 0 0 0 1 0</float_array>
+        <technique_common><accessor source="#tri-positions-array" count="3" stride="3">
+          <param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/>
+        </accessor></technique_common>
+      </source>
+      <vertices id="tri-vertices"><input semantic="POSITION" source="#tri-positions"/></vertices>
+      <triangles count="1"><input semantic="VERTEX" source="#tri-vertices" offset="0"/><p>0 1 2</p></triangles>
+    </mesh></geometry>
+  </library_geometries>
+  <library_visual_scenes>
+    <visual_scene id="scene" name="scene">
+      <node id="tri" name="tri"><instance_geometry url="#tri-mesh"/></node>
+      <node id="front" name="front"><translate>0 0 10</translate><instance_camera url="#front-camera"/></node>
+      <node id="side" name="side"><translate>10 0 0</translate><rotate>0 1 0 90</rotate>
+        <instance_camera url="#side-camera"/></node>
+      <node id="lamp" name="lamp"><translate>0 5 0</translate><instance_light url="#lamp-light"/></node>
+    </visual_scene>
+  </library_visual_scenes>
+  <scene><instance_visual_scene url="#scene"/></scene>
+</COLLADA>
+)";
+}
+
+// The direction from a camera's eye to its target, made unit length.
+vantor::Vec3 Aim(const plenor::SC_Camera& camera)
+{
+    const vantor::Vec4 eye = camera.position.keys[0].value, target = camera.target.keys[0].value;
+    const float dx = target.x - eye.x, dy = target.y - eye.y, dz = target.z - eye.z;
+    const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    return vantor::Vec3{dx / length, dy / length, dz / length};
+}
+
+} // namespace
+
+TEST(Qmscene, ImportPlacesColladaCamerasAndLightsAsTheFileShowsThem)
+{
+    qmtest::TempDir dir;
+    const std::string input = dir.Write("cameras.dae", Collada());
+    const std::string output = dir.Path() + "/cameras.sc";
+    ToolRun run = Qmscene("import " + input + " " + output);
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("added: camera")) << run.output; // the file's camera sees it
+    EXPECT_EQ(std::string::npos, run.output.find("added: \"key light\"")) << run.output;
+
+    SC_Scene scene;
+    ASSERT_TRUE(scene.Load(output.c_str(), true));
+    ASSERT_EQ(2u, scene.cameras.size());
+    const struct {
+        const char* name;
+        float eye[3];
+        vantor::Vec3 aim;
+    } cameras[] = {
+        {"front", {0, 0, -10}, {0, 0, 1}}, // left-handed: z turned over
+        {"side", {10, 0, 0}, {-1, 0, 0}},
+    };
+    for (size_t i = 0; i < 2; ++i) {
+        const plenor::SC_Camera& camera = *scene.cameras[i];
+        EXPECT_STREQ(cameras[i].name, camera.TrimmedName());
+        const vantor::Vec4 eye = camera.position.keys[0].value;
+        EXPECT_NEAR(cameras[i].eye[0], eye.x, 1e-4f) << cameras[i].name;
+        EXPECT_NEAR(cameras[i].eye[1], eye.y, 1e-4f) << cameras[i].name;
+        EXPECT_NEAR(cameras[i].eye[2], eye.z, 1e-4f) << cameras[i].name;
+        const vantor::Vec3 aim = Aim(camera);
+        EXPECT_NEAR(cameras[i].aim.x, aim.x, 1e-4f) << cameras[i].name;
+        EXPECT_NEAR(cameras[i].aim.y, aim.y, 1e-4f) << cameras[i].name;
+        EXPECT_NEAR(cameras[i].aim.z, aim.z, 1e-4f) << cameras[i].name;
+        // 60 degrees across a 4:3 picture are 46.83 degrees from top to bottom.
+        EXPECT_NEAR(46.83f, camera.fov.keys[0].value.w, 0.01f) << cameras[i].name;
+        EXPECT_NEAR(0.1f, camera.nearPlane, 1e-6f) << cameras[i].name;
+        EXPECT_NEAR(100.0f, camera.farPlane, 1e-4f) << cameras[i].name;
+    }
+    EXPECT_EQ(0, scene.cameraTrack.track.keys[0].intValue);
+    ASSERT_EQ(1u, scene.lights.size());
+    EXPECT_EQ(0, scene.lights[0]->light.type); // point
+    EXPECT_NEAR(5.0f, scene.lights[0]->position.keys[0].value.y, 1e-4f);
+
+    // --camera starts the track with the named camera; a name the file does
+    // not have is refused with the names it has.
+    run = Qmscene("import " + input + " " + output + " --camera side");
+    ASSERT_EQ(0, run.status) << run.output;
+    SC_Scene side;
+    ASSERT_TRUE(side.Load(output.c_str(), true));
+    ASSERT_EQ(1, side.cameraTrack.track.GetKeyCount());
+    EXPECT_EQ(1, side.cameraTrack.track.keys[0].intValue);
+    run = Qmscene("import " + input + " " + dir.Path() + "/none.sc --camera top");
+    EXPECT_EQ(1, run.status);
+    EXPECT_NE(std::string::npos,
+              run.output.find("cameras.dae: the model has no camera named \"top\"; its cameras: \"front\", \"side\""))
+        << run.output;
 }
