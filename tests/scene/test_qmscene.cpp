@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <sys/wait.h>
 
@@ -583,4 +584,161 @@ TEST(Qmscene, ImportPlacesColladaCamerasAndLightsAsTheFileShowsThem)
     EXPECT_NE(std::string::npos,
               run.output.find("cameras.dae: the model has no camera named \"top\"; its cameras: \"front\", \"side\""))
         << run.output;
+}
+
+namespace {
+
+template <class T>
+void Put(std::vector<uint8_t>& bytes, T value)
+{
+    const auto* p = reinterpret_cast<const uint8_t*>(&value);
+    bytes.insert(bytes.end(), p, p + sizeof value);
+}
+
+// A binary glTF (.glb) of one square from (-1, -1) to (1, 1) at z 0 whose
+// material shows a picture stored inside the file.
+std::vector<uint8_t> Glb(const std::vector<uint8_t>& png)
+{
+    std::vector<uint8_t> bin;
+    for (float v : {-1.f, -1.f, 0.f, 1.f, -1.f, 0.f, 1.f, 1.f, 0.f, -1.f, 1.f, 0.f})
+        Put(bin, v);
+    for (float v : {0.f, 1.f, 1.f, 1.f, 1.f, 0.f, 0.f, 0.f})
+        Put(bin, v);
+    for (uint16_t i : {0, 1, 2, 0, 2, 3})
+        Put(bin, i);
+    bin.insert(bin.end(), png.begin(), png.end());
+    while (bin.size() % 4)
+        bin.push_back(0);
+    std::string json =
+        "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],"
+        "\"nodes\":[{\"name\":\"square\",\"mesh\":0}],"
+        "\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0,\"TEXCOORD_0\":1},\"indices\":2,"
+        "\"material\":0}]}],"
+        "\"materials\":[{\"name\":\"painted\",\"pbrMetallicRoughness\":{\"baseColorTexture\":{\"index\":0}}}],"
+        "\"textures\":[{\"source\":0}],\"images\":[{\"bufferView\":3,\"mimeType\":\"image/png\"}],"
+        "\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"count\":4,\"type\":\"VEC3\","
+        "\"min\":[-1,-1,0],\"max\":[1,1,0]},"
+        "{\"bufferView\":1,\"componentType\":5126,\"count\":4,\"type\":\"VEC2\"},"
+        "{\"bufferView\":2,\"componentType\":5123,\"count\":6,\"type\":\"SCALAR\"}],"
+        "\"bufferViews\":[{\"buffer\":0,\"byteOffset\":0,\"byteLength\":48},"
+        "{\"buffer\":0,\"byteOffset\":48,\"byteLength\":32},{\"buffer\":0,\"byteOffset\":80,\"byteLength\":12},"
+        "{\"buffer\":0,\"byteOffset\":92,\"byteLength\":" +
+        std::to_string(png.size()) + "}],\"buffers\":[{\"byteLength\":" + std::to_string(bin.size()) + "}]}";
+    while (json.size() % 4)
+        json += ' ';
+    std::vector<uint8_t> glb;
+    Put<uint32_t>(glb, 0x46546C67); // "glTF"
+    Put<uint32_t>(glb, 2);
+    Put<uint32_t>(glb, static_cast<uint32_t>(12 + 8 + json.size() + 8 + bin.size()));
+    Put<uint32_t>(glb, static_cast<uint32_t>(json.size()));
+    Put<uint32_t>(glb, 0x4E4F534A); // "JSON"
+    glb.insert(glb.end(), json.begin(), json.end());
+    Put<uint32_t>(glb, static_cast<uint32_t>(bin.size()));
+    Put<uint32_t>(glb, 0x004E4942); // "BIN"
+    glb.insert(glb.end(), bin.begin(), bin.end());
+    return glb;
+}
+
+// The same square as an OBJ file with its MTL: the material "painted" shows
+// pictures/paint.jpg; a second square's material "outside" names a picture
+// above the model's directory.
+void WriteObj(const qmtest::TempDir& dir)
+{
+    dir.Write("model/square.obj", std::string("mtllib square.mtl\n"
+                                              "v -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\n"
+                                              "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+                                              "o painted\nusemtl painted\nf 1/1 2/2 3/3 4/4\n"
+                                              "o outside\nusemtl outside\nf 1/1 2/2 3/3\n"));
+    dir.Write("model/square.mtl",
+              std::string("newmtl painted\nKd 1 1 1\nmap_Kd pictures/paint.jpg\n"
+                          "newmtl outside\nKd 1 1 1\nmap_Kd ../secret.png\n"));
+    dir.Write("model/pictures/paint.jpg", EncodePicture(std::vector<uint32_t>(16, 0xFFFF0000), "jpg"));
+    dir.Write("secret.png", EncodePicture({0xFF0000FF}, "png"));
+}
+
+// The picture a scene's shader names, read from the directory the scene
+// was written to, with the prefix the name begins with.
+std::vector<uint32_t> ShaderPicture(const std::string& sceneFile, const std::string& prefix, std::string& name)
+{
+    SC_Scene scene;
+    EXPECT_TRUE(scene.Load(sceneFile.c_str(), true));
+    for (const auto& shader : scene.shaders)
+        if (shader->stages[0].textureName[0]) {
+            name = shader->stages[0].textureName;
+            break;
+        }
+    if (name.compare(0, prefix.size(), prefix) != 0) {
+        ADD_FAILURE() << name << " does not begin with " << prefix;
+        return {};
+    }
+    return PicturePixels(sceneFile.substr(0, sceneFile.find_last_of('/') + 1) + name.substr(prefix.size()));
+}
+
+} // namespace
+
+TEST(Qmscene, ImportWritesTheTexturesBesideTheSceneAsPng)
+{
+    qmtest::TempDir dir;
+    // Embedded in a .glb, the scene beside a res.pak directory of its own.
+    const std::string glb = dir.Write("square.glb", Glb(EncodePicture({0xFFFF0000, 0xFF00FF00}, "png")));
+    dir.Write("out/placeholder", std::string());
+    ToolRun run = Qmscene("import " + glb + " " + dir.Path() + "/out/square.sc");
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("added: 1 textures written as PNG")) << run.output;
+    std::string name;
+    EXPECT_EQ((std::vector<uint32_t>{0xFFFF0000, 0xFF00FF00}), ShaderPicture(dir.Path() + "/out/square.sc",
+                                                                            "res.pak/out/", name));
+
+    // Beside an OBJ file, in JPEG, the scene inside a res.pak directory: the
+    // path below it is the prefix. The picture above the model's directory
+    // is not read.
+    WriteObj(dir);
+    dir.Write("res.pak/scenes/placeholder", std::string());
+    const std::string scene = dir.Path() + "/res.pak/scenes/square.sc";
+    run = Qmscene("import " + dir.Path() + "/model/square.obj " + scene);
+    ASSERT_EQ(0, run.status) << run.output;
+    const std::vector<uint32_t> painted = ShaderPicture(scene, "res.pak/scenes/", name);
+    EXPECT_EQ("res.pak/scenes/paint.png", name);
+    ASSERT_EQ(16u, painted.size());
+    EXPECT_GT(painted[8] >> 16 & 0xFF, 0xF0u); // red, within JPEG's loss
+    EXPECT_LT(painted[8] >> 8 & 0xFF, 0x10u);
+    EXPECT_NE(std::string::npos, run.output.find("left out: texture \"../secret.png\"")) << run.output;
+    EXPECT_FALSE(std::ifstream(dir.Path() + "/res.pak/scenes/secret.png").good());
+
+    const ToolRun check = Qmscene("check " + scene);
+    EXPECT_EQ(0, check.status) << check.output;
+}
+
+// The whole way a new user goes: import, then a frame of a demo that shows
+// the scene over a black background, rendered by qmdemo. The square's
+// picture, red on the left and green on the right, shows the right way round
+// in the added camera, lit by the added light.
+TEST(Qmscene, ImportedSceneShowsItsTexturesInAFrame)
+{
+    qmtest::TempDir dir;
+    const std::string glb = dir.Write("square.glb", Glb(EncodePicture({0xFFFF0000, 0xFF00FF00}, "png")));
+    dir.Write("pak/square/placeholder", std::string());
+    ToolRun run = Qmscene("import " + glb + " " + dir.Path() + "/pak/square/scene.sc");
+    ASSERT_EQ(0, run.status) << run.output;
+    dir.Write("demo.xml", std::string(R"(<DEMO><CONFIG endframe="1000"><IMPORT><DLL name="Plenor"/></IMPORT></CONFIG>
+<SCENEOBJECT type="BackgroundCleaner" name="background" priority="0">
+  <TRACK name="active" ID="i"><KEY P="0" val="1"/></TRACK><TRACK name="mode" ID="i"><KEY P="0" val="3"/></TRACK>
+  <TRACK name="color" ID="v4"><KEY P="0" X="0" Y="0" Z="0" W="1"/></TRACK></SCENEOBJECT>
+<SCENEOBJECT type="3DScene" name="square" priority="1"><TRACK name="active" ID="i"><KEY P="0" val="1"/></TRACK>
+  <CONFIG scene="res.pak/square/scene.sc"/></SCENEOBJECT></DEMO>)"));
+    const std::string command = "cd '" + dir.Path() +
+                                "' && env -u DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
+                                "ASAN_OPTIONS=detect_leaks=0 '" QM_QMDEMO "' --pak pak --frame 0 --out frame.png "
+                                "demo.xml >qmdemo.txt 2>&1";
+    ASSERT_EQ(0, std::system(command.c_str())) << qmtest::ReadFileText(dir.Path() + "/qmdemo.txt");
+    reride::Bitmap frame((dir.Path() + "/frame.png").c_str());
+    // The square fills the middle of the picture, a little below its centre
+    // line seen from above; sample well inside each half.
+    const uint32_t left = frame.GetPixel(320 - 60, 240), right = frame.GetPixel(320 + 60, 240);
+    const auto channel = [](uint32_t c, int shift) { return static_cast<int>(c >> shift & 0xFF); };
+    EXPECT_GT(channel(left, 16), 0x60) << std::hex << left;
+    EXPECT_LT(channel(left, 8), channel(left, 16) / 4) << std::hex << left;
+    EXPECT_GT(channel(right, 8), 0x60) << std::hex << right;
+    EXPECT_LT(channel(right, 16), channel(right, 8) / 4) << std::hex << right;
+    EXPECT_EQ(0u, frame.GetPixel(4, 4) & 0xFFFFFF); // the background
 }

@@ -734,12 +734,16 @@ private:
 bool ImportScene(const char* input, const char* output, const ImportOptions& options, std::string& report)
 {
     // Left-handed like the device, with clockwise front faces; triangles only.
-    // Left-handed like the device, with clockwise front faces and pictures
-    // whose first row is v = 0; triangles only.
-    const unsigned flags = aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_GenSmoothNormals |
-                           aiProcess_SortByPType | aiProcess_MakeLeftHanded | aiProcess_FlipWindingOrder |
-                           aiProcess_FlipUVs | aiProcess_ValidateDataStructure;
-    const aiScene* source = aiImportFile(input, flags);
+    // Triangles only, with normals made where the file has none; then
+    // left-handed like the device, with clockwise front faces and pictures
+    // whose first row is v = 0. In two passes because assimp would make the
+    // normals after turning the winding over, and so facing backwards.
+    const unsigned reading = aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_GenSmoothNormals |
+                             aiProcess_SortByPType | aiProcess_ValidateDataStructure;
+    const unsigned turning = aiProcess_MakeLeftHanded | aiProcess_FlipWindingOrder | aiProcess_FlipUVs;
+    const aiScene* source = aiImportFile(input, reading);
+    if (source && source->mRootNode)
+        source = aiApplyPostProcessing(source, turning);
     if (!source || !source->mRootNode) {
         report += std::string("qmscene: ") + input + ": cannot be imported: " + aiGetErrorString() + "\n";
         if (source)
