@@ -527,7 +527,102 @@ vantor::Vec3 Aim(const plenor::SC_Camera& camera)
     return vantor::Vec3{dx / length, dy / length, dz / length};
 }
 
+// A camera as the fixtures place them: eye, the direction it looks in,
+// 60 degrees across a 4:3 picture (46.83 degrees from top to bottom) and
+// clipping planes at 0.1 and 100.
+void ExpectCamera(const plenor::SC_Camera& camera, const char* name, const float (&eye)[3], vantor::Vec3 aim)
+{
+    EXPECT_STREQ(name, camera.TrimmedName());
+    const vantor::Vec4 at = camera.position.keys[0].value;
+    EXPECT_NEAR(eye[0], at.x, 1e-4f) << name;
+    EXPECT_NEAR(eye[1], at.y, 1e-4f) << name;
+    EXPECT_NEAR(eye[2], at.z, 1e-4f) << name;
+    const vantor::Vec3 looks = Aim(camera);
+    EXPECT_NEAR(aim.x, looks.x, 1e-4f) << name;
+    EXPECT_NEAR(aim.y, looks.y, 1e-4f) << name;
+    EXPECT_NEAR(aim.z, looks.z, 1e-4f) << name;
+    EXPECT_NEAR(46.83f, camera.fov.keys[0].value.w, 0.01f) << name;
+    EXPECT_NEAR(0.1f, camera.nearPlane, 1e-6f) << name;
+    EXPECT_NEAR(100.0f, camera.farPlane, 1e-4f) << name;
+}
+
+// An FBX file (its ASCII form) with a triangle at the origin and a camera
+// at (0, 0, 10) turned a quarter about y: FBX cameras look along their +x,
+// so it looks down -z at the triangle, 60 degrees across at 640 x 480.
+std::string Fbx()
+{
+    return R"(; FBX 7.4.0 project file
+FBXHeaderExtension:  {
+	FBXHeaderVersion: 1003
+	FBXVersion: 7400
+}
+GlobalSettings:  {
+	Version: 1000
+	Properties70:  {
+		P: "UpAxis", "int", "Integer", "",1
+		P: "UpAxisSign", "int", "Integer", "",1
+		P: "FrontAxis", "int", "Integer", "",2
+		P: "FrontAxisSign", "int", "Integer", "",1
+		P: "CoordAxis", "int", "Integer", "",0
+		P: "CoordAxisSign", "int", "Integer", "",1
+		P: "UnitScaleFactor", "double", "Number", "",1
+	}
+}
+Objects:  {
+	Geometry: 1000, "Geometry::tri", "Mesh" {
+		Vertices: *9 {
+			a: 0,0,0,1,0,0,0,1,0
+		}
+		PolygonVertexIndex: *3 {
+			a: 0,1,-3
+		}
+		GeometryVersion: 124
+	}
+	Model: 2000, "Model::tri", "Mesh" {
+		Version: 232
+	}
+	NodeAttribute: 3000, "NodeAttribute::front", "Camera" {
+		Properties70:  {
+			P: "FieldOfView", "FieldOfView", "", "A",60
+			P: "AspectWidth", "double", "Number", "",640
+			P: "AspectHeight", "double", "Number", "",480
+			P: "NearPlane", "double", "Number", "",0.1
+			P: "FarPlane", "double", "Number", "",100
+		}
+		TypeFlags: "Camera"
+		GeometryVersion: 124
+	}
+	Model: 4000, "Model::front", "Camera" {
+		Version: 232
+		Properties70:  {
+			P: "Lcl Translation", "Lcl Translation", "", "A",0,0,10
+			P: "Lcl Rotation", "Lcl Rotation", "", "A",0,90,0
+		}
+	}
+}
+Connections:  {
+	C: "OO",2000,0
+	C: "OO",1000,2000
+	C: "OO",4000,0
+	C: "OO",3000,4000
+}
+)";
+}
+
 } // namespace
+
+TEST(Qmscene, ImportPlacesFbxCamerasAsTheFileShowsThem)
+{
+    qmtest::TempDir dir;
+    const std::string output = dir.Path() + "/camera.sc";
+    const ToolRun run = Qmscene("import " + dir.Write("camera.fbx", Fbx()) + " " + output);
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("added: camera")) << run.output;
+    SC_Scene scene;
+    ASSERT_TRUE(scene.Load(output.c_str(), true));
+    ASSERT_EQ(1u, scene.cameras.size());
+    ExpectCamera(*scene.cameras[0], "front", {0, 0, -10}, {0, 0, 1});
+}
 
 TEST(Qmscene, ImportPlacesColladaCamerasAndLightsAsTheFileShowsThem)
 {
@@ -550,22 +645,8 @@ TEST(Qmscene, ImportPlacesColladaCamerasAndLightsAsTheFileShowsThem)
         {"front", {0, 0, -10}, {0, 0, 1}}, // left-handed: z turned over
         {"side", {10, 0, 0}, {-1, 0, 0}},
     };
-    for (size_t i = 0; i < 2; ++i) {
-        const plenor::SC_Camera& camera = *scene.cameras[i];
-        EXPECT_STREQ(cameras[i].name, camera.TrimmedName());
-        const vantor::Vec4 eye = camera.position.keys[0].value;
-        EXPECT_NEAR(cameras[i].eye[0], eye.x, 1e-4f) << cameras[i].name;
-        EXPECT_NEAR(cameras[i].eye[1], eye.y, 1e-4f) << cameras[i].name;
-        EXPECT_NEAR(cameras[i].eye[2], eye.z, 1e-4f) << cameras[i].name;
-        const vantor::Vec3 aim = Aim(camera);
-        EXPECT_NEAR(cameras[i].aim.x, aim.x, 1e-4f) << cameras[i].name;
-        EXPECT_NEAR(cameras[i].aim.y, aim.y, 1e-4f) << cameras[i].name;
-        EXPECT_NEAR(cameras[i].aim.z, aim.z, 1e-4f) << cameras[i].name;
-        // 60 degrees across a 4:3 picture are 46.83 degrees from top to bottom.
-        EXPECT_NEAR(46.83f, camera.fov.keys[0].value.w, 0.01f) << cameras[i].name;
-        EXPECT_NEAR(0.1f, camera.nearPlane, 1e-6f) << cameras[i].name;
-        EXPECT_NEAR(100.0f, camera.farPlane, 1e-4f) << cameras[i].name;
-    }
+    for (size_t i = 0; i < 2; ++i)
+        ExpectCamera(*scene.cameras[i], cameras[i].name, cameras[i].eye, cameras[i].aim);
     EXPECT_EQ(0, scene.cameraTrack.track.keys[0].intValue);
     ASSERT_EQ(1u, scene.lights.size());
     EXPECT_EQ(0, scene.lights[0]->light.type); // point
