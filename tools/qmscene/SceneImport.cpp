@@ -44,6 +44,8 @@ struct Box {
     bool Empty() const { return min.x > max.x; }
     void Add(const aiVector3D& p)
     {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+            return; // a broken vertex must not move the camera to infinity
         min = aiVector3D(std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z));
         max = aiVector3D(std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z));
     }
@@ -164,8 +166,17 @@ public:
     bool Run(plenor::SC_Scene& scene)
     {
         uint32_t vertices = 0;
-        for (unsigned m = 0; m < source_.mNumMeshes; ++m)
-            vertices += source_.mMeshes[m]->mNumVertices;
+        for (unsigned m = 0; m < source_.mNumMeshes; ++m) {
+            const aiMesh& mesh = *source_.mMeshes[m];
+            vertices += mesh.mNumVertices;
+            for (unsigned i = 0; i < mesh.mNumVertices; ++i)
+                if (!std::isfinite(mesh.mVertices[i].x) || !std::isfinite(mesh.mVertices[i].y) ||
+                    !std::isfinite(mesh.mVertices[i].z)) {
+                    report_ += "qmscene: " + input_ + ": mesh \"" + mesh.mName.C_Str() + "\" has vertex " +
+                               std::to_string(i) + " at a position that is not a finite number\n";
+                    return false;
+                }
+        }
         if (vertices > kMaxVertices) {
             report_ += "qmscene: " + input_ + ": the scene needs " + std::to_string(vertices) +
                        " vertices, but the format's 16-bit indices reach only the first 65,536 of the pool\n";
@@ -633,8 +644,12 @@ private:
         const aiVector3D centre = box.Centre();
         const float radius = box.Radius();
         const float distance = radius / std::sin(kFramingFov / kDegrees * 0.5f) * 1.05f;
-        const aiVector3D eye =
-            centre + aiVector3D(0, std::sin(kFramingElevation), -std::cos(kFramingElevation)) * distance;
+        // A model flat across x shows only its edge from the front: it is
+        // seen from the side it faces instead.
+        const aiVector3D size = box.Empty() ? aiVector3D() : box.max - box.min;
+        const bool edgeOn = size.x <= 0.01f * std::max(size.y, size.z);
+        const float up = std::sin(kFramingElevation), away = std::cos(kFramingElevation);
+        const aiVector3D eye = centre + (edgeOn ? aiVector3D(-away, up, 0) : aiVector3D(0, up, -away)) * distance;
         auto camera = std::make_unique<plenor::SC_Camera>();
         camera->id = id;
         camera->SetName(kFramingCameraName);
