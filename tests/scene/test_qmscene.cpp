@@ -28,9 +28,11 @@ struct ToolRun {
     std::string output; // stdout and stderr
 };
 
-ToolRun Qmscene(const std::string& arguments)
+// Runs qmscene with the arguments, after the shell words in `before` (a
+// directory change, an environment).
+ToolRun Qmscene(const std::string& arguments, const std::string& before = "")
 {
-    const std::string command = std::string(QMSCENE_PATH) + " " + arguments + " 2>&1";
+    const std::string command = before + std::string(QMSCENE_PATH) + " " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ToolRun run{-1, ""};
     if (!pipe)
@@ -790,6 +792,19 @@ TEST(Qmscene, ImportWritesTheTexturesBesideTheSceneAsPng)
     EXPECT_EQ(0, check.status) << check.output;
 }
 
+// A frame of the textured square: red on the left, green on the right, lit.
+void ExpectRedLeftGreenRight(const std::string& file)
+{
+    reride::Bitmap frame(file.c_str());
+    // The square fills the middle of the picture; sample well inside each half.
+    const uint32_t left = frame.GetPixel(320 - 60, 240), right = frame.GetPixel(320 + 60, 240);
+    const auto channel = [](uint32_t c, int shift) { return static_cast<int>(c >> shift & 0xFF); };
+    EXPECT_GT(channel(left, 16), 0x90) << file << std::hex << " " << left;
+    EXPECT_LT(channel(left, 8), channel(left, 16) / 4) << file << std::hex << " " << left;
+    EXPECT_GT(channel(right, 8), 0x90) << file << std::hex << " " << right;
+    EXPECT_LT(channel(right, 16), channel(right, 8) / 4) << file << std::hex << " " << right;
+}
+
 // The whole way a new user goes: import, then a frame of a demo that shows
 // the scene over a black background, rendered by qmdemo. The square's
 // picture, red on the left and green on the right, shows the right way round
@@ -812,14 +827,27 @@ TEST(Qmscene, ImportedSceneShowsItsTexturesInAFrame)
                                 "ASAN_OPTIONS=detect_leaks=0 '" QM_QMDEMO "' --pak pak --frame 0 --out frame.png "
                                 "demo.xml >qmdemo.txt 2>&1";
     ASSERT_EQ(0, std::system(command.c_str())) << qmtest::ReadFileText(dir.Path() + "/qmdemo.txt");
+    ExpectRedLeftGreenRight(dir.Path() + "/frame.png");
     reride::Bitmap frame((dir.Path() + "/frame.png").c_str());
-    // The square fills the middle of the picture, a little below its centre
-    // line seen from above; sample well inside each half.
-    const uint32_t left = frame.GetPixel(320 - 60, 240), right = frame.GetPixel(320 + 60, 240);
-    const auto channel = [](uint32_t c, int shift) { return static_cast<int>(c >> shift & 0xFF); };
-    EXPECT_GT(channel(left, 16), 0x60) << std::hex << left;
-    EXPECT_LT(channel(left, 8), channel(left, 16) / 4) << std::hex << left;
-    EXPECT_GT(channel(right, 8), 0x60) << std::hex << right;
-    EXPECT_LT(channel(right, 16), channel(right, 8) / 4) << std::hex << right;
     EXPECT_EQ(0u, frame.GetPixel(4, 4) & 0xFFFFFF); // the background
+}
+
+// qmscene view renders the same square, from the model itself and from the
+// scene an import wrote, whose textures it finds where the import put them.
+TEST(Qmscene, ViewRendersAModelOrAnImportedSceneHeadless)
+{
+    qmtest::TempDir dir;
+    const std::string glb = dir.Write("square.glb", Glb(EncodePicture({0xFFFF0000, 0xFF00FF00}, "png")));
+    dir.Write("scenes/square/placeholder", std::string());
+    const ToolRun imported = Qmscene("import " + glb + " " + dir.Path() + "/scenes/square/scene.sc");
+    ASSERT_EQ(0, imported.status) << imported.output;
+    for (const std::string& shown : {glb, dir.Path() + "/scenes/square/scene.sc"}) {
+        const std::string frame = dir.Path() + "/view.png";
+        std::remove(frame.c_str());
+        const ToolRun run = Qmscene("view " + shown + " --frame 0 --out " + frame,
+                                    "cd '" + dir.Path() +
+                                        "' && env -u DISPLAY SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 ");
+        ASSERT_EQ(0, run.status) << shown << "\n" << run.output;
+        ExpectRedLeftGreenRight(frame);
+    }
 }

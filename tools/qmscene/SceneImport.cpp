@@ -15,6 +15,7 @@
 
 #include "Quaternion.h"
 #include "SC_Scene.h"
+#include "Framing.h"
 #include "TextureExport.h"
 #include "reride/Exception.h"
 #include "reride/FileStream.h"
@@ -27,72 +28,8 @@ constexpr uint32_t kMaxVertices = 65536; // what 16-bit indices reach
 constexpr uint32_t kFormat = 260;        // position, normal, (u, v)
 constexpr int kMaxLights = 8;
 constexpr float kDegrees = 57.29578f;
-constexpr float kFramingFov = 45.0f;       // vertical, degrees
-constexpr float kFramingElevation = 0.26f; // radians above the horizon: a little above
 constexpr float kViewAspect = 4.0f / 3.0f; // the player's 640 x 480
 constexpr int kBoundsSamples = 32;         // times at which an animated model is measured
-constexpr uint32_t kAddedAmbient = 0xFF595959; // 0.35 of every material's colour
-constexpr float kKeyLightLevel = 0.75f;
-const char kFramingCameraName[] = "framing camera";
-const char kKeyLightName[] = "key light";
-
-// An axis-aligned box in scene coordinates.
-struct Box {
-    aiVector3D min{1e30f, 1e30f, 1e30f};
-    aiVector3D max{-1e30f, -1e30f, -1e30f};
-
-    bool Empty() const { return min.x > max.x; }
-    void Add(const aiVector3D& p)
-    {
-        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
-            return; // a broken vertex must not move the camera to infinity
-        min = aiVector3D(std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z));
-        max = aiVector3D(std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z));
-    }
-    aiVector3D Centre() const { return Empty() ? aiVector3D() : (min + max) * 0.5f; }
-    float Radius() const
-    {
-        const float r = Empty() ? 0.0f : (max - min).Length() * 0.5f;
-        return r > 1e-6f ? r : 1.0f;
-    }
-    std::vector<aiVector3D> Corners() const
-    {
-        std::vector<aiVector3D> corners;
-        for (int i = 0; i < 8; ++i)
-            corners.emplace_back(i & 1 ? max.x : min.x, i & 2 ? max.y : min.y, i & 4 ? max.z : min.z);
-        return corners;
-    }
-};
-
-// Whether a camera at eye looking at target with the vertical field of view
-// (degrees) on the player's screen sees any of the box.
-bool Sees(const aiVector3D& eye, const aiVector3D& target, float fov, const Box& box)
-{
-    if (box.Empty())
-        return true;
-    if (eye.x >= box.min.x && eye.x <= box.max.x && eye.y >= box.min.y && eye.y <= box.max.y &&
-        eye.z >= box.min.z && eye.z <= box.max.z)
-        return true;
-    aiVector3D z = target - eye;
-    if (z.SquareLength() == 0)
-        return false;
-    z.Normalize();
-    aiVector3D x = aiVector3D(0, 1, 0) ^ z;
-    if (x.SquareLength() < 1e-12f)
-        x = aiVector3D(1, 0, 0);
-    x.Normalize();
-    const aiVector3D y = z ^ x;
-    const float slope = std::tan(fov / kDegrees * 0.5f);
-    std::vector<aiVector3D> points = box.Corners();
-    points.push_back(box.Centre());
-    for (const aiVector3D& p : points) {
-        const aiVector3D v = p - eye;
-        const float depth = v * z;
-        if (depth > 0 && std::fabs(v * x) <= depth * slope * kViewAspect && std::fabs(v * y) <= depth * slope)
-            return true;
-    }
-    return false;
-}
 
 struct Vertex {
     float x, y, z, nx, ny, nz, u, v;
@@ -191,8 +128,10 @@ public:
         const Box bounds = Bounds();
         if (!ChooseCamera(scene, bounds))
             return false;
-        if (scene.lights.empty())
+        if (scene.lights.empty()) {
             AddLighting(scene, bounds);
+            Added("\"" + std::string(kKeyLightName) + "\" (directional, from the front above the left) and an ambient term");
+        }
         scene.length = std::max<uint32_t>(lastKey_, 1);
         report_ += "converted " + std::to_string(scene.vertexPool.vertexCount) + " vertices, " +
                    std::to_string(scene.objects.size()) + " objects, " + std::to_string(scene.materials.size()) +
@@ -636,34 +575,6 @@ private:
         return box;
     }
 
-    // A camera that frames the whole box: from the front (the model's -z
-    // once turned left-handed) and a little above, looking at the centre,
-    // its near and far planes around the box.
-    std::unique_ptr<plenor::SC_Camera> FramingCamera(const Box& box, int32_t id) const
-    {
-        const aiVector3D centre = box.Centre();
-        const float radius = box.Radius();
-        const float distance = radius / std::sin(kFramingFov / kDegrees * 0.5f) * 1.05f;
-        // A model flat across x shows only its edge from the front: it is
-        // seen from the side it faces instead.
-        const aiVector3D size = box.Empty() ? aiVector3D() : box.max - box.min;
-        const bool edgeOn = size.x <= 0.01f * std::max(size.y, size.z);
-        const float up = std::sin(kFramingElevation), away = std::cos(kFramingElevation);
-        const aiVector3D eye = centre + (edgeOn ? aiVector3D(-away, up, 0) : aiVector3D(0, up, -away)) * distance;
-        auto camera = std::make_unique<plenor::SC_Camera>();
-        camera->id = id;
-        camera->SetName(kFramingCameraName);
-        camera->nearPlane = std::max(distance - radius * 1.1f, radius * 0.01f);
-        camera->farPlane = distance + radius * 1.1f;
-        camera->position.Clear();
-        camera->position.AddKey(VectorKey(0, eye.x, eye.y, eye.z));
-        camera->target.Clear();
-        camera->target.AddKey(VectorKey(0, centre.x, centre.y, centre.z));
-        camera->fov.Clear();
-        camera->fov.AddKey(VectorKey(0, 0, 0, 0, kFramingFov));
-        return camera;
-    }
-
     // Which camera the track starts with: the one named on the command
     // line, else the file's first when it sees the model, else an added one.
     bool ChooseCamera(plenor::SC_Scene& scene, const Box& bounds)
@@ -703,31 +614,6 @@ private:
         scene.cameraTrack.track.Clear();
         scene.cameraTrack.track.AddKey(key);
         return true;
-    }
-
-    // A key light from the front, above and to the left, and an ambient
-    // term that shows every material's own colour where the light does
-    // not reach.
-    void AddLighting(plenor::SC_Scene& scene, const Box& box)
-    {
-        const aiVector3D centre = box.Centre();
-        const aiVector3D from = centre + aiVector3D(-0.5f, 0.8f, -1.0f) * (2.0f * box.Radius());
-        auto light = std::make_unique<plenor::SC_Light>();
-        light->id = 0;
-        light->SetName(kKeyLightName);
-        light->light.type = 2; // directional
-        light->light.ambient = 0xFF000000;
-        light->position.Clear();
-        light->position.AddKey(VectorKey(0, from.x, from.y, from.z));
-        light->target.Clear();
-        light->target.AddKey(VectorKey(0, centre.x, centre.y, centre.z));
-        light->diffuse.Clear();
-        light->diffuse.AddKey(VectorKey(0, kKeyLightLevel, kKeyLightLevel, kKeyLightLevel, 1.0f));
-        scene.lights.push_back(std::move(light));
-        scene.ambient = kAddedAmbient;
-        for (const auto& material : scene.materials)
-            material->material.ambient = material->material.diffuse | 0xFF000000u;
-        Added("\"" + std::string(kKeyLightName) + "\" (directional, from the front above the left) and an ambient term");
     }
 
     const aiScene& source_;
