@@ -65,6 +65,9 @@ int QuillomereMain(int argc, char** argv)
         delete window;
         return 0;
     } catch (const reride::Exception& error) {
+        // The window is not deleted: its states keep their demos, and so the
+        // plug-ins those loaded, until the error has been shown and the
+        // process ends.
         if (window)
             window->ReleaseDevice(); // give the screen back before the dialog
         error.DrawDialog();

@@ -14,6 +14,30 @@ Exception::Exception(const char* where, const char* message, const char* file)
 {
 }
 
+Exception::Exception(const Exception& other) = default;
+Exception& Exception::operator=(const Exception& other) = default;
+Exception::~Exception() = default;
+
+const char* Exception::GetWhere() const
+{
+    return where_.c_str();
+}
+
+const char* Exception::GetMessage() const
+{
+    return message_.c_str();
+}
+
+const char* Exception::GetFile() const
+{
+    return file_.c_str();
+}
+
+const char* Exception::what() const noexcept
+{
+    return message_.c_str();
+}
+
 namespace {
 
 struct DialogSettings {

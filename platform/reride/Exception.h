@@ -1,6 +1,13 @@
 // The one exception type of the system: where it happened, what went wrong,
 // and in which source unit. Thrown by value, caught by reference, shown by the
 // entry point in the error dialog.
+//
+// Plug-ins throw it across their boundary and may be unloaded before the
+// exception is reported, so nothing of it may live in the thrower: the texts
+// are copies, and every special member and virtual function is defined in the
+// core library, which makes the virtual table and the type information the
+// core library's too (a class without an out-of-line virtual function has
+// them emitted privately into every library that throws it).
 #pragma once
 
 #include <exception>
@@ -11,11 +18,14 @@ namespace reride {
 class Exception : public std::exception {
 public:
     Exception(const char* where, const char* message, const char* file);
+    Exception(const Exception& other);
+    Exception& operator=(const Exception& other);
+    ~Exception() override;
 
-    const char* GetWhere() const { return where_.c_str(); }
-    const char* GetMessage() const { return message_.c_str(); }
-    const char* GetFile() const { return file_.c_str(); }
-    const char* what() const noexcept override { return message_.c_str(); }
+    const char* GetWhere() const;
+    const char* GetMessage() const;
+    const char* GetFile() const;
+    const char* what() const noexcept override;
 
     // Shows the error: a dialog with the title, the logo and the three texts,
     // or the same texts on stderr when no display can be opened. Returns when

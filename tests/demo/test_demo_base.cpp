@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DemoFixture.h"
+#include "reride/Exception.h"
 
 namespace {
 
@@ -182,6 +183,30 @@ TEST_F(DemoFixture, TeardownReleasesAndDeletesObjectsBeforeUnloadingTheirLibrary
             events.push_back(line);
     EXPECT_EQ(expected, events);
     EXPECT_EQ(1, device_->GetRefCount()); // an outside device is never released by the demo
+}
+
+TEST_F(DemoFixture, ExceptionFromAPluginObjectStaysWholeAfterThePluginIsUnloaded)
+{
+    const std::string script = "<DEMO><CONFIG endframe=\"100\"><IMPORT><DLL name=\"qmtest_DemoThrower\"/>"
+                               "</IMPORT></CONFIG><SCENEOBJECT type=\"thrower\" name=\"t\"/></DEMO>";
+    bool caught = false;
+    try {
+        LoadScript(script);
+    } catch (const reride::Exception& thrown) {
+        caught = true;
+        demo_.reset(); // unloads the library that threw
+        ASSERT_EQ(std::vector<std::string>{"thrower library unloaded"}, LogLines("thrower "));
+        // Read through the virtual table, copied, and finally destroyed by
+        // the handler: all of it the core library's code.
+        const std::exception& plain = thrown;
+        EXPECT_STREQ("object \"t\" refused to start, as it always does", plain.what());
+        const reride::Exception copy = thrown;
+        EXPECT_STREQ("Thrower::Initialize", copy.GetWhere());
+        EXPECT_STREQ("DemoThrower", copy.GetFile());
+        EXPECT_EQ(std::string("Where: Thrower::Initialize\nMessage: ") + plain.what() + "\nFile: DemoThrower\n",
+                  copy.Describe());
+    }
+    EXPECT_TRUE(caught);
 }
 
 TEST_F(DemoFixture, SaveWritesConfigThenEveryObject)

@@ -172,4 +172,43 @@ INSTANTIATE_TEST_SUITE_P(
                   "nope.png"}),
     [](const ::testing::TestParamInfo<BadScript>& info) { return "Case" + std::to_string(info.index); });
 
+// Scene objects from plug-ins that throw while the demo loads: the message
+// reaches the terminal and qmdemo exits with 1, although the demo (and with it
+// the library that threw) is gone by the time the program ends.
+struct PluginFailure {
+    const char* what;
+    const char* plugin;
+    const char* object; // the SCENEOBJECT element's type and CONFIG
+    const char* error;  // on stderr
+};
+
+class PluginFailures : public QmDemo, public ::testing::WithParamInterface<PluginFailure> {};
+
+TEST_P(PluginFailures, ExitWithOneAndTheMessage)
+{
+    const PluginFailure& c = GetParam();
+    dir_.Write("damaged.sc", std::string("sc  \x01\x00\x00\x00 and then nothing of a scene"));
+    const std::string script =
+        Script("plugin.xml", std::string("<DEMO><CONFIG endframe=\"1000\"><IMPORT><DLL name=\"") + c.plugin +
+                                 "\"/></IMPORT></CONFIG>"
+                                 "<SCENEOBJECT type=\"BackgroundCleaner\" name=\"bg\"/>"
+                                 "<SCENEOBJECT name=\"failing\" " +
+                                 c.object + "</SCENEOBJECT></DEMO>");
+    const Result r = Run("--frame 0 --out x.png '" + script + "'");
+    EXPECT_EQ(1, r.status) << c.what << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.error), std::string::npos) << c.what << "\n" << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    QmDemo, PluginFailures,
+    ::testing::Values(
+        PluginFailure{"damaged scene", "Plenor", "type=\"3DScene\"><CONFIG scene=\"damaged.sc\"/>",
+                      "qmdemo: SO_3DScene::Initialize - Could not load scene: damaged.sc (SO_3DScene)"},
+        PluginFailure{"missing scene", "Plenor", "type=\"3DScene\"><CONFIG scene=\"missing.sc\"/>",
+                      "qmdemo: SO_3DScene::Initialize - Could not load scene: missing.sc (SO_3DScene)"},
+        PluginFailure{"object that throws", "qmtest_DemoThrower", "type=\"thrower\">",
+                      "qmdemo: Thrower::Initialize: object \"failing\" refused to start, as it always does "
+                      "(DemoThrower)"}),
+    [](const ::testing::TestParamInfo<PluginFailure>& info) { return "Case" + std::to_string(info.index); });
+
 } // namespace

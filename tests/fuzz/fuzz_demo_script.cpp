@@ -31,12 +31,18 @@ void PlayScript(const reride::TiXmlElement* root, Device3D* device)
     RegisterBuiltinObjects(demo.GetRegistry());
     demo.SetDevice(device);
     demo.SetMusicPlayer(&music);
-    if (!demo.Load(root))
-        return;
-    for (uint32_t time : {0u, 500u, 1000u, demo.GetEndFrame()})
-        demo.Render(time + static_cast<uint32_t>(demo.GetOffset()));
-    reride::TiXmlElement saved("DEMO");
-    demo.Save(&saved);
+    // Caught while the demo still holds the plug-in that may have thrown.
+    try {
+        if (!demo.Load(root))
+            return;
+        for (uint32_t time : {0u, 500u, 1000u, demo.GetEndFrame()})
+            demo.Render(time + static_cast<uint32_t>(demo.GetOffset()));
+        reride::TiXmlElement saved("DEMO");
+        demo.Save(&saved);
+    } catch (const reride::Exception&) {
+        // A file the script names that cannot be read: the player's error
+        // dialog would show it.
+    }
 }
 
 } // namespace
@@ -49,12 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!root)
         return 0;
     qmtest::RecordingDevice* device = new qmtest::RecordingDevice();
-    try {
-        PlayScript(root, device);
-    } catch (const reride::Exception&) {
-        // A texture the script names that cannot be read: the player's
-        // error dialog would show it.
-    }
+    PlayScript(root, device);
     device->Release();
     reride::FileStream::SetBasePath(""); // PATH changes it for the process
     return 0;

@@ -4,13 +4,19 @@
 // cannot hold is refused with a clear message), and bad command lines.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <sys/wait.h>
 
 #include "SceneSupport.h"
+#include "reride/Bitmap.h"
+#include "reride/BitmapCodec.h"
+#include "reride/Exception.h"
 #include "reride/FileStream.h"
+#include "reride/MemoryStream.h"
 
 using namespace scenetest;
 using plenor::SC_Scene;
@@ -22,9 +28,11 @@ struct ToolRun {
     std::string output; // stdout and stderr
 };
 
-ToolRun Qmscene(const std::string& arguments)
+// Runs qmscene with the arguments, after the shell words in `before` (a
+// directory change, an environment).
+ToolRun Qmscene(const std::string& arguments, const std::string& before = "")
 {
-    const std::string command = std::string(QMSCENE_PATH) + " " + arguments + " 2>&1";
+    const std::string command = before + std::string(QMSCENE_PATH) + " " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ToolRun run{-1, ""};
     if (!pipe)
@@ -117,6 +125,42 @@ std::string Gltf(uint32_t vertices = 3)
            "\"bufferViews\":" +
            view + ",\"buffers\":[{\"byteLength\":" + std::to_string(buffer.size()) +
            ",\"uri\":\"data:application/octet-stream;base64," + Base64(buffer) + "\"}]}";
+}
+
+// A picture one row high of the given ARGB pixels, in the format the
+// extension names (png, jpg).
+std::vector<uint8_t> EncodePicture(const std::vector<uint32_t>& pixels, const char* format)
+{
+    reride::Bitmap picture(static_cast<int>(pixels.size()), 1, reride::PixelFormat::ARGB8888());
+    for (size_t x = 0; x < pixels.size(); ++x)
+        picture.SetPixel(static_cast<int>(x), 0, pixels[x]);
+    reride::MemoryStream encoded;
+    reride::FindBitmapCodec(format)->Encode(picture, encoded, "test picture");
+    const auto* bytes = static_cast<const uint8_t*>(encoded.GetData());
+    return std::vector<uint8_t>(bytes, bytes + encoded.GetSize());
+}
+
+void WritePicture(const std::string& path, const std::vector<uint32_t>& pixels)
+{
+    const std::vector<uint8_t> png = EncodePicture(pixels, "png");
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(nullptr, f) << path;
+    std::fwrite(png.data(), 1, png.size(), f);
+    std::fclose(f);
+}
+
+// The first row of a picture file, or nothing when it cannot be read.
+std::vector<uint32_t> PicturePixels(const std::string& path)
+{
+    std::vector<uint32_t> pixels;
+    try {
+        reride::Bitmap picture(path.c_str());
+        for (int x = 0; x < picture.GetWidth(); ++x)
+            pixels.push_back(picture.GetPixel(x, 0) | (picture.GetFormat().HasAlpha() ? 0 : 0xFF000000u));
+    } catch (const reride::Exception& e) {
+        ADD_FAILURE() << e.Describe();
+    }
+    return pixels;
 }
 
 const plenor::SC_Object* Named(const SC_Scene& scene, const char* name)
@@ -235,8 +279,10 @@ TEST(Qmscene, ImportsAGltfScene)
 {
     qmtest::TempDir dir;
     const std::string input = dir.Write("car.gltf", Gltf());
-    const std::string output = dir.Path() + "/car.sc";
-    const ToolRun run = Qmscene("import " + input + " " + output + " --time-scale 0.5");
+    WritePicture(dir.Path() + "/wood.png", {0xFF996633, 0xFF663300});
+    dir.Write("scenes/placeholder", std::string());
+    const std::string output = dir.Path() + "/scenes/car.sc";
+    const ToolRun run = Qmscene("import " + input + " " + output + " --time-scale 0.5 --texture-prefix res.pak/cars/");
     ASSERT_EQ(0, run.status) << run.output;
 
     SC_Scene scene;
@@ -265,7 +311,9 @@ TEST(Qmscene, ImportsAGltfScene)
     ASSERT_LT(material, scene.shaders.size());
     EXPECT_EQ(0xFFFF0000u, scene.materials[material]->material.diffuse);
     EXPECT_EQ(0xFF007F00u, scene.materials[material]->material.emission);
-    EXPECT_STREQ("wood.png", scene.shaders[material]->stages[0].textureName);
+    // The texture beside the model, written beside the scene as PNG.
+    EXPECT_STREQ("res.pak/cars/wood.png", scene.shaders[material]->stages[0].textureName);
+    EXPECT_EQ((std::vector<uint32_t>{0xFF996633, 0xFF663300}), PicturePixels(dir.Path() + "/scenes/wood.png"));
 
     ASSERT_EQ(1u, scene.cameras.size());
     EXPECT_NEAR(45.0f, scene.cameras[0]->fov.keys[0].value.w, 0.01f);
@@ -303,7 +351,10 @@ TEST(Qmscene, CommandLines)
         int status;
         const char* expected;
     } cases[] = {
-        {"--help", 0, "qmscene import IN OUT.sc [--time-scale F]"},
+        {"--help", 0, "qmscene import IN OUT.sc [--time-scale F] [--camera NAME] [--texture-prefix P]"},
+        {"--help", 0, "P defaults to \"res.pak/\" and the name of OUT.sc's directory"},
+        {"import a.gltf b.sc --texture-prefix ../up/", 2, "--texture-prefix must stay inside the package"},
+        {"import a.gltf b.sc --texture-prefix /abs/", 2, "--texture-prefix must stay inside the package"},
         {"", 2, "no command given"},
         {"frobnicate x", 2, "unknown command \"frobnicate\""},
         {"print", 2, "print needs exactly one file"},
@@ -316,5 +367,487 @@ TEST(Qmscene, CommandLines)
         const ToolRun run = Qmscene(c.arguments);
         EXPECT_EQ(c.status, run.status) << c.arguments << "\n" << run.output;
         EXPECT_NE(std::string::npos, run.output.find(c.expected)) << c.arguments << "\n" << run.output;
+    }
+}
+
+namespace {
+
+std::string Without(std::string text, std::initializer_list<const char*> parts)
+{
+    for (const char* part : parts) {
+        const size_t at = text.find(part);
+        EXPECT_NE(std::string::npos, at) << part;
+        if (at != std::string::npos)
+            text.erase(at, std::strlen(part));
+    }
+    return text;
+}
+
+struct ViewPoint {
+    float x, y, z;
+};
+
+// Where a point lies in the view of a camera at eye looking at target
+// (left-handed, y up, as the player's cameras): right, up and depth.
+ViewPoint ViewOf(const vantor::Vec4& eye, const vantor::Vec4& target, float px, float py, float pz)
+{
+    float z[3] = {target.x - eye.x, target.y - eye.y, target.z - eye.z};
+    const float zl = std::sqrt(z[0] * z[0] + z[1] * z[1] + z[2] * z[2]);
+    for (float& c : z)
+        c /= zl;
+    float x[3] = {z[2], 0.0f, -z[0]}; // (0, 1, 0) x z
+    const float xl = std::sqrt(x[0] * x[0] + x[2] * x[2]);
+    x[0] /= xl;
+    x[2] /= xl;
+    const float y[3] = {z[1] * x[2] - z[2] * x[1], z[2] * x[0] - z[0] * x[2], z[0] * x[1] - z[1] * x[0]};
+    const float v[3] = {px - eye.x, py - eye.y, pz - eye.z};
+    return ViewPoint{v[0] * x[0] + v[1] * x[1] + v[2] * x[2], v[0] * y[0] + v[1] * y[1] + v[2] * y[2],
+                        v[0] * z[0] + v[1] * z[1] + v[2] * z[2]};
+}
+
+} // namespace
+
+TEST(Qmscene, ImportFramesAndLightsAModelWithoutCameraOrLight)
+{
+    qmtest::TempDir dir;
+    const std::string input = dir.Write(
+        "bare.gltf",
+        Without(Gltf(), {"\"camera\":0,", "\"extensions\":{\"KHR_lights_punctual\":{\"light\":0}},",
+                         "\"cameras\":[{\"type\":\"perspective\",\"perspective\":{\"yfov\":0.785398,"
+                         "\"aspectRatio\":1.333333,\"znear\":0.5,\"zfar\":200}}],",
+                         "\"extensionsUsed\":[\"KHR_lights_punctual\"],\"extensions\":{\"KHR_lights_punctual\":"
+                         "{\"lights\":[{\"type\":\"point\",\"color\":[1,1,1],\"intensity\":1}]}},"}));
+    const std::string output = dir.Path() + "/bare.sc";
+    const ToolRun run = Qmscene("import " + input + " " + output);
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("added: camera \"framing camera\"")) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("added: \"key light\"")) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("left out: texture \"wood.png\"")) << run.output;
+
+    SC_Scene scene;
+    ASSERT_TRUE(scene.Load(output.c_str(), true));
+    ASSERT_EQ(1u, scene.cameras.size());
+    const plenor::SC_Camera& camera = *scene.cameras[0];
+    EXPECT_STREQ("framing camera", camera.TrimmedName());
+    EXPECT_FLOAT_EQ(45.0f, camera.fov.keys[0].value.w);
+    ASSERT_EQ(1, scene.cameraTrack.track.GetKeyCount());
+    EXPECT_EQ(0, scene.cameraTrack.track.keys[0].intValue);
+
+    // The body and the wheel under it fill x 1..2, y 1..3 and, as the body
+    // moves over two seconds, z -13..-3 once turned left-handed.
+    const vantor::Vec4 eye = camera.position.keys[0].value;
+    const vantor::Vec4 target = camera.target.keys[0].value;
+    EXPECT_NEAR(1.5f, target.x, 1e-4f);
+    EXPECT_NEAR(2.0f, target.y, 1e-4f);
+    EXPECT_NEAR(-8.0f, target.z, 1e-4f);
+    EXPECT_NEAR(1.5f, eye.x, 1e-4f);     // straight from the front,
+    EXPECT_LT(eye.z, -13.0f);            // before the model,
+    EXPECT_GT(eye.y, 3.0f);              // a little above it
+    EXPECT_LT(eye.y - 2.0f, -8.0f - eye.z);
+    const float slope = std::tan(22.5f / 57.29578f);
+    for (int corner = 0; corner < 8; ++corner) {
+        const ViewPoint v = ViewOf(eye, target, corner & 1 ? 2.0f : 1.0f, corner & 2 ? 3.0f : 1.0f,
+                                      corner & 4 ? -3.0f : -13.0f);
+        EXPECT_GT(v.z, camera.nearPlane) << corner;
+        EXPECT_LT(v.z, camera.farPlane) << corner;
+        EXPECT_LE(std::fabs(v.y), v.z * slope) << corner;
+        EXPECT_LE(std::fabs(v.x), v.z * slope * 4.0f / 3.0f) << corner;
+    }
+
+    // A key light and an ambient term that shows the materials' colours.
+    ASSERT_EQ(1u, scene.lights.size());
+    EXPECT_EQ(2, scene.lights[0]->light.type);
+    EXPECT_EQ(0xFF595959u, scene.ambient);
+    for (const auto& material : scene.materials)
+        EXPECT_EQ(material->material.diffuse | 0xFF000000u, material->material.ambient);
+
+    const ToolRun check = Qmscene("check " + output);
+    EXPECT_EQ(0, check.status) << check.output;
+}
+
+namespace {
+
+// A Collada document as a modelling program writes one: a triangle at the
+// origin, a camera at (0, 0, 10) looking down its -z at it, a second camera
+// at (10, 0, 0) turned a quarter about y so that it looks along -x (both
+// with a horizontal field of view of 60 degrees at an aspect of 4:3), and a
+// point light at (0, 5, 0).
+std::string Collada()
+{
+    return R"(<?xml version="1.0" encoding="utf-8"?>
+<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">
+  <asset><unit name="meter" meter="1"/><up_axis>Y_UP</up_axis></asset>
+  <library_cameras>
+    <camera id="front-camera" name="front">
+      <optics><technique_common><perspective>
+        <xfov>60</xfov><aspect_ratio>1.333333</aspect_ratio><znear>0.1</znear><zfar>100</zfar>
+      </perspective></technique_common></optics>
+    </camera>
+    <camera id="side-camera" name="side">
+      <optics><technique_common><perspective>
+        <xfov>60</xfov><aspect_ratio>1.333333</aspect_ratio><znear>0.1</znear><zfar>100</zfar>
+      </perspective></technique_common></optics>
+    </camera>
+  </library_cameras>
+  <library_lights>
+    <light id="lamp-light" name="lamp"><technique_common><point>
+      <color>1 1 1</color><constant_attenuation>1</constant_attenuation>
+    </point></technique_common></light>
+  </library_lights>
+  <library_geometries>
+    <geometry id="tri-mesh" name="tri"><mesh>
+      <source id="tri-positions">
+        <float_array id="tri-positions-array" count="9">0 0 0 1 0 0 0 1 0</float_array>
+        <technique_common><accessor source="#tri-positions-array" count="3" stride="3">
+          <param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/>
+        </accessor></technique_common>
+      </source>
+      <vertices id="tri-vertices"><input semantic="POSITION" source="#tri-positions"/></vertices>
+      <triangles count="1"><input semantic="VERTEX" source="#tri-vertices" offset="0"/><p>0 1 2</p></triangles>
+    </mesh></geometry>
+  </library_geometries>
+  <library_visual_scenes>
+    <visual_scene id="scene" name="scene">
+      <node id="tri" name="tri"><instance_geometry url="#tri-mesh"/></node>
+      <node id="front" name="front"><translate>0 0 10</translate><instance_camera url="#front-camera"/></node>
+      <node id="side" name="side"><translate>10 0 0</translate><rotate>0 1 0 90</rotate>
+        <instance_camera url="#side-camera"/></node>
+      <node id="lamp" name="lamp"><translate>0 5 0</translate><instance_light url="#lamp-light"/></node>
+    </visual_scene>
+  </library_visual_scenes>
+  <scene><instance_visual_scene url="#scene"/></scene>
+</COLLADA>
+)";
+}
+
+// The direction from a camera's eye to its target, made unit length.
+vantor::Vec3 Aim(const plenor::SC_Camera& camera)
+{
+    const vantor::Vec4 eye = camera.position.keys[0].value, target = camera.target.keys[0].value;
+    const float dx = target.x - eye.x, dy = target.y - eye.y, dz = target.z - eye.z;
+    const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    return vantor::Vec3{dx / length, dy / length, dz / length};
+}
+
+// A camera as the fixtures place them: eye, the direction it looks in,
+// 60 degrees across a 4:3 picture (46.83 degrees from top to bottom) and
+// clipping planes at 0.1 and 100.
+void ExpectCamera(const plenor::SC_Camera& camera, const char* name, const float (&eye)[3], vantor::Vec3 aim)
+{
+    EXPECT_STREQ(name, camera.TrimmedName());
+    const vantor::Vec4 at = camera.position.keys[0].value;
+    EXPECT_NEAR(eye[0], at.x, 1e-4f) << name;
+    EXPECT_NEAR(eye[1], at.y, 1e-4f) << name;
+    EXPECT_NEAR(eye[2], at.z, 1e-4f) << name;
+    const vantor::Vec3 looks = Aim(camera);
+    EXPECT_NEAR(aim.x, looks.x, 1e-4f) << name;
+    EXPECT_NEAR(aim.y, looks.y, 1e-4f) << name;
+    EXPECT_NEAR(aim.z, looks.z, 1e-4f) << name;
+    EXPECT_NEAR(46.83f, camera.fov.keys[0].value.w, 0.01f) << name;
+    EXPECT_NEAR(0.1f, camera.nearPlane, 1e-6f) << name;
+    EXPECT_NEAR(100.0f, camera.farPlane, 1e-4f) << name;
+}
+
+// An FBX file (its ASCII form) with a triangle at the origin and a camera
+// at (0, 0, 10) turned a quarter about y: FBX cameras look along their +x,
+// so it looks down -z at the triangle, 60 degrees across at 640 x 480.
+std::string Fbx()
+{
+    return R"(; FBX 7.4.0 project file
+FBXHeaderExtension:  {
+	FBXHeaderVersion: 1003
+	FBXVersion: 7400
+}
+GlobalSettings:  {
+	Version: 1000
+	Properties70:  {
+		P: "UpAxis", "int", "Integer", "",1
+		P: "UpAxisSign", "int", "Integer", "",1
+		P: "FrontAxis", "int", "Integer", "",2
+		P: "FrontAxisSign", "int", "Integer", "",1
+		P: "CoordAxis", "int", "Integer", "",0
+		P: "CoordAxisSign", "int", "Integer", "",1
+		P: "UnitScaleFactor", "double", "Number", "",1
+	}
+}
+Objects:  {
+	Geometry: 1000, "Geometry::tri", "Mesh" {
+		Vertices: *9 {
+			a: 0,0,0,1,0,0,0,1,0
+		}
+		PolygonVertexIndex: *3 {
+			a: 0,1,-3
+		}
+		GeometryVersion: 124
+	}
+	Model: 2000, "Model::tri", "Mesh" {
+		Version: 232
+	}
+	NodeAttribute: 3000, "NodeAttribute::front", "Camera" {
+		Properties70:  {
+			P: "FieldOfView", "FieldOfView", "", "A",60
+			P: "AspectWidth", "double", "Number", "",640
+			P: "AspectHeight", "double", "Number", "",480
+			P: "NearPlane", "double", "Number", "",0.1
+			P: "FarPlane", "double", "Number", "",100
+		}
+		TypeFlags: "Camera"
+		GeometryVersion: 124
+	}
+	Model: 4000, "Model::front", "Camera" {
+		Version: 232
+		Properties70:  {
+			P: "Lcl Translation", "Lcl Translation", "", "A",0,0,10
+			P: "Lcl Rotation", "Lcl Rotation", "", "A",0,90,0
+		}
+	}
+}
+Connections:  {
+	C: "OO",2000,0
+	C: "OO",1000,2000
+	C: "OO",4000,0
+	C: "OO",3000,4000
+}
+)";
+}
+
+} // namespace
+
+TEST(Qmscene, ImportPlacesFbxCamerasAsTheFileShowsThem)
+{
+    qmtest::TempDir dir;
+    const std::string output = dir.Path() + "/camera.sc";
+    const ToolRun run = Qmscene("import " + dir.Write("camera.fbx", Fbx()) + " " + output);
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("added: camera")) << run.output;
+    SC_Scene scene;
+    ASSERT_TRUE(scene.Load(output.c_str(), true));
+    ASSERT_EQ(1u, scene.cameras.size());
+    ExpectCamera(*scene.cameras[0], "front", {0, 0, -10}, {0, 0, 1});
+}
+
+TEST(Qmscene, ImportPlacesColladaCamerasAndLightsAsTheFileShowsThem)
+{
+    qmtest::TempDir dir;
+    const std::string input = dir.Write("cameras.dae", Collada());
+    const std::string output = dir.Path() + "/cameras.sc";
+    ToolRun run = Qmscene("import " + input + " " + output);
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("added: camera")) << run.output; // the file's camera sees it
+    EXPECT_EQ(std::string::npos, run.output.find("added: \"key light\"")) << run.output;
+
+    SC_Scene scene;
+    ASSERT_TRUE(scene.Load(output.c_str(), true));
+    ASSERT_EQ(2u, scene.cameras.size());
+    const struct {
+        const char* name;
+        float eye[3];
+        vantor::Vec3 aim;
+    } cameras[] = {
+        {"front", {0, 0, -10}, {0, 0, 1}}, // left-handed: z turned over
+        {"side", {10, 0, 0}, {-1, 0, 0}},
+    };
+    for (size_t i = 0; i < 2; ++i)
+        ExpectCamera(*scene.cameras[i], cameras[i].name, cameras[i].eye, cameras[i].aim);
+    EXPECT_EQ(0, scene.cameraTrack.track.keys[0].intValue);
+    ASSERT_EQ(1u, scene.lights.size());
+    EXPECT_EQ(0, scene.lights[0]->light.type); // point
+    EXPECT_NEAR(5.0f, scene.lights[0]->position.keys[0].value.y, 1e-4f);
+
+    // --camera starts the track with the named camera; a name the file does
+    // not have is refused with the names it has.
+    run = Qmscene("import " + input + " " + output + " --camera side");
+    ASSERT_EQ(0, run.status) << run.output;
+    SC_Scene side;
+    ASSERT_TRUE(side.Load(output.c_str(), true));
+    ASSERT_EQ(1, side.cameraTrack.track.GetKeyCount());
+    EXPECT_EQ(1, side.cameraTrack.track.keys[0].intValue);
+    run = Qmscene("import " + input + " " + dir.Path() + "/none.sc --camera top");
+    EXPECT_EQ(1, run.status);
+    EXPECT_NE(std::string::npos,
+              run.output.find("cameras.dae: the model has no camera named \"top\"; its cameras: \"front\", \"side\""))
+        << run.output;
+}
+
+namespace {
+
+template <class T>
+void Put(std::vector<uint8_t>& bytes, T value)
+{
+    const auto* p = reinterpret_cast<const uint8_t*>(&value);
+    bytes.insert(bytes.end(), p, p + sizeof value);
+}
+
+// A binary glTF (.glb) of one square from (-1, -1) to (1, 1) at z 0 whose
+// material shows a picture stored inside the file.
+std::vector<uint8_t> Glb(const std::vector<uint8_t>& png)
+{
+    std::vector<uint8_t> bin;
+    for (float v : {-1.f, -1.f, 0.f, 1.f, -1.f, 0.f, 1.f, 1.f, 0.f, -1.f, 1.f, 0.f})
+        Put(bin, v);
+    for (float v : {0.f, 1.f, 1.f, 1.f, 1.f, 0.f, 0.f, 0.f})
+        Put(bin, v);
+    for (uint16_t i : {0, 1, 2, 0, 2, 3})
+        Put(bin, i);
+    bin.insert(bin.end(), png.begin(), png.end());
+    while (bin.size() % 4)
+        bin.push_back(0);
+    std::string json =
+        "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],"
+        "\"nodes\":[{\"name\":\"square\",\"mesh\":0}],"
+        "\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0,\"TEXCOORD_0\":1},\"indices\":2,"
+        "\"material\":0}]}],"
+        "\"materials\":[{\"name\":\"painted\",\"pbrMetallicRoughness\":{\"baseColorTexture\":{\"index\":0}}}],"
+        "\"textures\":[{\"source\":0}],\"images\":[{\"bufferView\":3,\"mimeType\":\"image/png\"}],"
+        "\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"count\":4,\"type\":\"VEC3\","
+        "\"min\":[-1,-1,0],\"max\":[1,1,0]},"
+        "{\"bufferView\":1,\"componentType\":5126,\"count\":4,\"type\":\"VEC2\"},"
+        "{\"bufferView\":2,\"componentType\":5123,\"count\":6,\"type\":\"SCALAR\"}],"
+        "\"bufferViews\":[{\"buffer\":0,\"byteOffset\":0,\"byteLength\":48},"
+        "{\"buffer\":0,\"byteOffset\":48,\"byteLength\":32},{\"buffer\":0,\"byteOffset\":80,\"byteLength\":12},"
+        "{\"buffer\":0,\"byteOffset\":92,\"byteLength\":" +
+        std::to_string(png.size()) + "}],\"buffers\":[{\"byteLength\":" + std::to_string(bin.size()) + "}]}";
+    while (json.size() % 4)
+        json += ' ';
+    std::vector<uint8_t> glb;
+    Put<uint32_t>(glb, 0x46546C67); // "glTF"
+    Put<uint32_t>(glb, 2);
+    Put<uint32_t>(glb, static_cast<uint32_t>(12 + 8 + json.size() + 8 + bin.size()));
+    Put<uint32_t>(glb, static_cast<uint32_t>(json.size()));
+    Put<uint32_t>(glb, 0x4E4F534A); // "JSON"
+    glb.insert(glb.end(), json.begin(), json.end());
+    Put<uint32_t>(glb, static_cast<uint32_t>(bin.size()));
+    Put<uint32_t>(glb, 0x004E4942); // "BIN"
+    glb.insert(glb.end(), bin.begin(), bin.end());
+    return glb;
+}
+
+// The same square as an OBJ file with its MTL: the material "painted" shows
+// pictures/paint.jpg; a second square's material "outside" names a picture
+// above the model's directory.
+void WriteObj(const qmtest::TempDir& dir)
+{
+    dir.Write("model/square.obj", std::string("mtllib square.mtl\n"
+                                              "v -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\n"
+                                              "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+                                              "o painted\nusemtl painted\nf 1/1 2/2 3/3 4/4\n"
+                                              "o outside\nusemtl outside\nf 1/1 2/2 3/3\n"));
+    dir.Write("model/square.mtl",
+              std::string("newmtl painted\nKd 1 1 1\nmap_Kd pictures/paint.jpg\n"
+                          "newmtl outside\nKd 1 1 1\nmap_Kd ../secret.png\n"));
+    dir.Write("model/pictures/paint.jpg", EncodePicture(std::vector<uint32_t>(16, 0xFFFF0000), "jpg"));
+    dir.Write("secret.png", EncodePicture({0xFF0000FF}, "png"));
+}
+
+// The picture a scene's shader names, read from the directory the scene
+// was written to, with the prefix the name begins with.
+std::vector<uint32_t> ShaderPicture(const std::string& sceneFile, const std::string& prefix, std::string& name)
+{
+    SC_Scene scene;
+    EXPECT_TRUE(scene.Load(sceneFile.c_str(), true));
+    for (const auto& shader : scene.shaders)
+        if (shader->stages[0].textureName[0]) {
+            name = shader->stages[0].textureName;
+            break;
+        }
+    if (name.compare(0, prefix.size(), prefix) != 0) {
+        ADD_FAILURE() << name << " does not begin with " << prefix;
+        return {};
+    }
+    return PicturePixels(sceneFile.substr(0, sceneFile.find_last_of('/') + 1) + name.substr(prefix.size()));
+}
+
+} // namespace
+
+TEST(Qmscene, ImportWritesTheTexturesBesideTheSceneAsPng)
+{
+    qmtest::TempDir dir;
+    // Embedded in a .glb, the scene beside a res.pak directory of its own.
+    const std::string glb = dir.Write("square.glb", Glb(EncodePicture({0xFFFF0000, 0xFF00FF00}, "png")));
+    dir.Write("out/placeholder", std::string());
+    ToolRun run = Qmscene("import " + glb + " " + dir.Path() + "/out/square.sc");
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("added: 1 textures written as PNG")) << run.output;
+    std::string name;
+    EXPECT_EQ((std::vector<uint32_t>{0xFFFF0000, 0xFF00FF00}), ShaderPicture(dir.Path() + "/out/square.sc",
+                                                                            "res.pak/out/", name));
+
+    // Beside an OBJ file, in JPEG, the scene inside a res.pak directory: the
+    // path below it is the prefix. The picture above the model's directory
+    // is not read.
+    WriteObj(dir);
+    dir.Write("res.pak/scenes/placeholder", std::string());
+    const std::string scene = dir.Path() + "/res.pak/scenes/square.sc";
+    run = Qmscene("import " + dir.Path() + "/model/square.obj " + scene);
+    ASSERT_EQ(0, run.status) << run.output;
+    const std::vector<uint32_t> painted = ShaderPicture(scene, "res.pak/scenes/", name);
+    EXPECT_EQ("res.pak/scenes/paint.png", name);
+    ASSERT_EQ(16u, painted.size());
+    EXPECT_GT(painted[8] >> 16 & 0xFF, 0xF0u); // red, within JPEG's loss
+    EXPECT_LT(painted[8] >> 8 & 0xFF, 0x10u);
+    EXPECT_NE(std::string::npos, run.output.find("left out: texture \"../secret.png\"")) << run.output;
+    EXPECT_FALSE(std::ifstream(dir.Path() + "/res.pak/scenes/secret.png").good());
+
+    const ToolRun check = Qmscene("check " + scene);
+    EXPECT_EQ(0, check.status) << check.output;
+}
+
+// A frame of the textured square: red on the left, green on the right, lit.
+void ExpectRedLeftGreenRight(const std::string& file)
+{
+    reride::Bitmap frame(file.c_str());
+    // The square fills the middle of the picture; sample well inside each half.
+    const uint32_t left = frame.GetPixel(320 - 60, 240), right = frame.GetPixel(320 + 60, 240);
+    const auto channel = [](uint32_t c, int shift) { return static_cast<int>(c >> shift & 0xFF); };
+    EXPECT_GT(channel(left, 16), 0x90) << file << std::hex << " " << left;
+    EXPECT_LT(channel(left, 8), channel(left, 16) / 4) << file << std::hex << " " << left;
+    EXPECT_GT(channel(right, 8), 0x90) << file << std::hex << " " << right;
+    EXPECT_LT(channel(right, 16), channel(right, 8) / 4) << file << std::hex << " " << right;
+}
+
+// The whole way a new user goes: import, then a frame of a demo that shows
+// the scene over a black background, rendered by qmdemo. The square's
+// picture, red on the left and green on the right, shows the right way round
+// in the added camera, lit by the added light.
+TEST(Qmscene, ImportedSceneShowsItsTexturesInAFrame)
+{
+    qmtest::TempDir dir;
+    const std::string glb = dir.Write("square.glb", Glb(EncodePicture({0xFFFF0000, 0xFF00FF00}, "png")));
+    dir.Write("pak/square/placeholder", std::string());
+    ToolRun run = Qmscene("import " + glb + " " + dir.Path() + "/pak/square/scene.sc");
+    ASSERT_EQ(0, run.status) << run.output;
+    dir.Write("demo.xml", std::string(R"(<DEMO><CONFIG endframe="1000"><IMPORT><DLL name="Plenor"/></IMPORT></CONFIG>
+<SCENEOBJECT type="BackgroundCleaner" name="background" priority="0">
+  <TRACK name="active" ID="i"><KEY P="0" val="1"/></TRACK><TRACK name="mode" ID="i"><KEY P="0" val="3"/></TRACK>
+  <TRACK name="color" ID="v4"><KEY P="0" X="0" Y="0" Z="0" W="1"/></TRACK></SCENEOBJECT>
+<SCENEOBJECT type="3DScene" name="square" priority="1"><TRACK name="active" ID="i"><KEY P="0" val="1"/></TRACK>
+  <CONFIG scene="res.pak/square/scene.sc"/></SCENEOBJECT></DEMO>)"));
+    const std::string command = "cd '" + dir.Path() +
+                                "' && env -u DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
+                                "ASAN_OPTIONS=detect_leaks=0 '" QM_QMDEMO "' --pak pak --frame 0 --out frame.png "
+                                "demo.xml >qmdemo.txt 2>&1";
+    ASSERT_EQ(0, std::system(command.c_str())) << qmtest::ReadFileText(dir.Path() + "/qmdemo.txt");
+    ExpectRedLeftGreenRight(dir.Path() + "/frame.png");
+    reride::Bitmap frame((dir.Path() + "/frame.png").c_str());
+    EXPECT_EQ(0u, frame.GetPixel(4, 4) & 0xFFFFFF); // the background
+}
+
+// qmscene view renders the same square, from the model itself and from the
+// scene an import wrote, whose textures it finds where the import put them.
+TEST(Qmscene, ViewRendersAModelOrAnImportedSceneHeadless)
+{
+    qmtest::TempDir dir;
+    const std::string glb = dir.Write("square.glb", Glb(EncodePicture({0xFFFF0000, 0xFF00FF00}, "png")));
+    dir.Write("scenes/square/placeholder", std::string());
+    const ToolRun imported = Qmscene("import " + glb + " " + dir.Path() + "/scenes/square/scene.sc");
+    ASSERT_EQ(0, imported.status) << imported.output;
+    for (const std::string& shown : {glb, dir.Path() + "/scenes/square/scene.sc"}) {
+        const std::string frame = dir.Path() + "/view.png";
+        std::remove(frame.c_str());
+        const ToolRun run = Qmscene("view " + shown + " --frame 0 --out " + frame,
+                                    "cd '" + dir.Path() +
+                                        "' && env -u DISPLAY SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 ");
+        ASSERT_EQ(0, run.status) << shown << "\n" << run.output;
+        ExpectRedLeftGreenRight(frame);
     }
 }

@@ -152,6 +152,33 @@ int Save(const vantor::DemoBase& demo, const qmdemo::Options& options)
     return 0;
 }
 
+int LoadAndRun(vantor::DemoBase& demo, const reride::TiXmlElement* root, const qmdemo::Options& options,
+               qmdemo::LogEcho& echo)
+{
+    reride::dprintf("qmdemo: loading %s", options.script.c_str());
+    if (!demo.Load(root)) {
+        echo.Flush();
+        std::fprintf(stderr, "qmdemo: %s: the demo could not be loaded\n", options.script.c_str());
+        return 1;
+    }
+    echo.Flush();
+    switch (options.mode) {
+    case qmdemo::Mode::Frames:
+        return Frames(demo, options);
+    case qmdemo::Mode::Save:
+        return Save(demo, options);
+    default:
+        return Play(demo, echo);
+    }
+}
+
+int ReportFailure(const reride::Exception& failure, qmdemo::LogEcho& echo)
+{
+    echo.Flush();
+    std::fprintf(stderr, "qmdemo: %s: %s (%s)\n", failure.GetWhere(), failure.GetMessage(), failure.GetFile());
+    return 1;
+}
+
 int Run(const qmdemo::Options& options, qmdemo::LogEcho& echo)
 {
     if (!options.pak.empty())
@@ -184,20 +211,11 @@ int Run(const qmdemo::Options& options, qmdemo::LogEcho& echo)
         demo.SetMusicPlayer(music.get());
     demo.SetWindowed(options.windowed || options.mode != qmdemo::Mode::Play);
     demo.SetProgressCallback(ShowProgress, nullptr);
-    reride::dprintf("qmdemo: loading %s", options.script.c_str());
-    if (!demo.Load(root)) {
-        echo.Flush();
-        std::fprintf(stderr, "qmdemo: %s: the demo could not be loaded\n", options.script.c_str());
-        return 1;
-    }
-    echo.Flush();
-    switch (options.mode) {
-    case qmdemo::Mode::Frames:
-        return Frames(demo, options);
-    case qmdemo::Mode::Save:
-        return Save(demo, options);
-    default:
-        return Play(demo, echo);
+    // What the plug-ins throw is reported while the demo still holds them.
+    try {
+        return LoadAndRun(demo, root, options, echo);
+    } catch (const reride::Exception& failure) {
+        return ReportFailure(failure, echo);
     }
 }
 
@@ -226,9 +244,7 @@ int main(int argc, char** argv)
     try {
         status = Run(options, echo);
     } catch (const reride::Exception& failure) {
-        echo.Flush();
-        std::fprintf(stderr, "qmdemo: %s: %s (%s)\n", failure.GetWhere(), failure.GetMessage(), failure.GetFile());
-        return 1;
+        return ReportFailure(failure, echo);
     } catch (const std::exception& failure) {
         echo.Flush();
         std::fprintf(stderr, "qmdemo: %s\n", failure.what());

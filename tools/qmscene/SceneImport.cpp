@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <strings.h>
+#include <cctype>
 #include <map>
 #include <memory>
 #include <set>
@@ -15,6 +15,8 @@
 
 #include "Quaternion.h"
 #include "SC_Scene.h"
+#include "Framing.h"
+#include "TextureExport.h"
 #include "reride/Exception.h"
 #include "reride/FileStream.h"
 
@@ -25,6 +27,9 @@ namespace {
 constexpr uint32_t kMaxVertices = 65536; // what 16-bit indices reach
 constexpr uint32_t kFormat = 260;        // position, normal, (u, v)
 constexpr int kMaxLights = 8;
+constexpr float kDegrees = 57.29578f;
+constexpr float kViewAspect = 4.0f / 3.0f; // the player's 640 x 480
+constexpr int kBoundsSamples = 32;         // times at which an animated model is measured
 
 struct Vertex {
     float x, y, z, nx, ny, nz, u, v;
@@ -80,8 +85,9 @@ int32_t Milliseconds(double ticks, double ticksPerSecond)
 
 class Importer {
 public:
-    Importer(const aiScene& source, const ImportOptions& options, bool gltf, std::string& report)
-        : source_(source), options_(options), report_(report), gltf_(gltf)
+    Importer(const aiScene& source, const char* input, const ImportOptions& options, const std::string& format,
+             TextureExport& textures, std::string& report)
+        : source_(source), input_(input), options_(options), report_(report), format_(format), textures_(textures)
     {
         if (source.mNumAnimations > 0) {
             animation_ = source.mAnimations[0];
@@ -97,10 +103,19 @@ public:
     bool Run(plenor::SC_Scene& scene)
     {
         uint32_t vertices = 0;
-        for (unsigned m = 0; m < source_.mNumMeshes; ++m)
-            vertices += source_.mMeshes[m]->mNumVertices;
+        for (unsigned m = 0; m < source_.mNumMeshes; ++m) {
+            const aiMesh& mesh = *source_.mMeshes[m];
+            vertices += mesh.mNumVertices;
+            for (unsigned i = 0; i < mesh.mNumVertices; ++i)
+                if (!std::isfinite(mesh.mVertices[i].x) || !std::isfinite(mesh.mVertices[i].y) ||
+                    !std::isfinite(mesh.mVertices[i].z)) {
+                    report_ += "qmscene: " + input_ + ": mesh \"" + mesh.mName.C_Str() + "\" has vertex " +
+                               std::to_string(i) + " at a position that is not a finite number\n";
+                    return false;
+                }
+        }
         if (vertices > kMaxVertices) {
-            report_ += "qmscene: the scene needs " + std::to_string(vertices) +
+            report_ += "qmscene: " + input_ + ": the scene needs " + std::to_string(vertices) +
                        " vertices, but the format's 16-bit indices reach only the first 65,536 of the pool\n";
             return false;
         }
@@ -110,16 +125,32 @@ public:
         ConvertNode(scene, source_.mRootNode, -1);
         ConvertCameras(scene);
         ConvertLights(scene);
+        const Box bounds = Bounds();
+        if (!ChooseCamera(scene, bounds))
+            return false;
+        if (scene.lights.empty()) {
+            AddLighting(scene, bounds);
+            Added("\"" + std::string(kKeyLightName) + "\" (directional, from the front above the left) and an ambient term");
+        }
         scene.length = std::max<uint32_t>(lastKey_, 1);
         report_ += "converted " + std::to_string(scene.vertexPool.vertexCount) + " vertices, " +
                    std::to_string(scene.objects.size()) + " objects, " + std::to_string(scene.materials.size()) +
                    " materials, " + std::to_string(scene.cameras.size()) + " cameras, " +
                    std::to_string(scene.lights.size()) + " lights; length " + std::to_string(scene.length) + "\n";
+        if (!textures_.Written().empty()) {
+            std::string names;
+            for (const std::string& name : textures_.Written())
+                names += (names.empty() ? "" : ", ") + name;
+            report_ += "added: " + std::to_string(textures_.Written().size()) + " textures written as PNG beside the scene (" +
+                       names + ")\n";
+        }
         return true;
     }
 
 private:
     void Note(const std::string& text) { report_ += "left out: " + text + "\n"; }
+    void Added(const std::string& text) { report_ += "added: " + text + "\n"; }
+    bool IsGltf() const { return format_ == "gltf" || format_ == "glb"; }
 
     // Cameras and lights are not turned left-handed with the rest.
     static aiVector3D Flipped(const aiVector3D& v) { return aiVector3D(v.x, v.y, -v.z); }
@@ -179,6 +210,11 @@ private:
                 source.Get(AI_MATKEY_COLOR_DIFFUSE, base);
             float opacity = base.a;
             source.Get(AI_MATKEY_OPACITY, opacity);
+            if (!(opacity > 0.0f)) {
+                // Some exporters write "no transparency" as opacity 0.
+                Note("opacity 0 of material \"" + std::string(name.C_Str()) + "\", which would hide it: drawn opaque");
+                opacity = 1.0f;
+            }
             aiColor3D emission(0, 0, 0), specular(0.2f, 0.2f, 0.2f), ambient(0.2f, 0.2f, 0.2f);
             source.Get(AI_MATKEY_COLOR_EMISSIVE, emission);
             source.Get(AI_MATKEY_COLOR_SPECULAR, specular);
@@ -195,12 +231,13 @@ private:
             if (source.GetTexture(aiTextureType_BASE_COLOR, 0, &texture) != AI_SUCCESS)
                 source.GetTexture(aiTextureType_DIFFUSE, 0, &texture);
             const std::string file = texture.C_Str();
-            if (!file.empty() && file[0] == '*') {
-                Note("texture embedded in the file for material \"" + std::string(name.C_Str()) + "\"");
-            } else if (file.size() >= sizeof stage.textureName) {
-                Note("texture name longer than 127 characters: \"" + file + "\"");
-            } else if (!file.empty()) {
-                std::memcpy(stage.textureName, file.c_str(), file.size() + 1);
+            if (!file.empty()) {
+                std::string problem;
+                const std::string scenesName = textures_.Export(file, problem);
+                if (scenesName.empty())
+                    Note(problem + " (material \"" + name.C_Str() + "\"): drawn without it");
+                else
+                    std::memcpy(stage.textureName, scenesName.c_str(), scenesName.size() + 1);
             }
             // Texture times the lit colour, or the lit colour alone.
             stage.colorOp = stage.textureName[0] ? 3 : 2;
@@ -209,6 +246,12 @@ private:
             stage.alphaOp = stage.textureName[0] ? 3 : 2;
             stage.alphaArg1 = 2;
             stage.alphaArg2 = 0;
+            // Modelling programs show both sides of a face unless the
+            // material says otherwise, which only glTF does.
+            int twoSided = 0;
+            source.Get(AI_MATKEY_TWOSIDED, twoSided);
+            if (!IsGltf() || twoSided)
+                shader->flags |= 32; // no culling
             if (opacity < 1.0f) {
                 shader->flags = 2 | 16 | 32; // no depth writing, no culling
                 shader->blendSource = 4;     // source alpha
@@ -409,24 +452,43 @@ private:
             camera->nearPlane = c.mClipPlaneNear > 0 ? c.mClipPlaneNear : 1.0f;
             camera->farPlane = c.mClipPlaneFar > camera->nearPlane ? c.mClipPlaneFar : 1000.0f;
             const aiNode* node = source_.mRootNode ? source_.mRootNode->FindNode(c.mName) : nullptr;
-            // assimp leaves cameras right-handed; glTF cameras also repeat
-            // their node's translation as their own position.
-            const aiVector3D place = gltf_ ? aiVector3D(0, 0, 0) : Flipped(c.mPosition);
-            SetPlaceTracks(node, place, Flipped(c.mLookAt), camera->position, camera->target);
+            // assimp leaves cameras right-handed. Its glTF and 3DS readers
+            // also repeat the node's translation as the camera's position.
+            const bool placedByNode = IsGltf() || format_ == "3ds";
+            const aiVector3D place = placedByNode && node ? aiVector3D(0, 0, 0) : Flipped(c.mPosition);
+            aiVector3D direction = Flipped(c.mLookAt);
+            if (direction.SquareLength() == 0)
+                direction = aiVector3D(0, 0, 1);
+            SetPlaceTracks(node, place, direction, camera->position, camera->target);
+            // The clipping planes are distances in the camera's node, which
+            // may be scaled.
+            const vantor::Vec4 eye = camera->position.keys[0].value, target = camera->target.keys[0].value;
+            const float scale = aiVector3D(target.x - eye.x, target.y - eye.y, target.z - eye.z).Length() /
+                                direction.Length();
+            if (scale > 0 && std::isfinite(scale)) {
+                camera->nearPlane *= scale;
+                camera->farPlane *= scale;
+            }
             // The format wants the vertical angle in degrees. assimp gives
-            // glTF cameras the vertical angle times the aspect, and other
-            // formats half the horizontal angle.
-            const float aspect = c.mAspect > 0 ? c.mAspect : 4.0f / 3.0f;
-            const float vertical =
-                gltf_ ? c.mHorizontalFOV / aspect : 2.0f * std::atan(std::tan(c.mHorizontalFOV) / aspect);
+            // glTF cameras the vertical angle times the aspect, and the
+            // other formats the whole horizontal angle.
+            const float aspect = c.mAspect > 0 ? c.mAspect : kViewAspect;
+            float vertical =
+                (IsGltf() ? c.mHorizontalFOV / aspect : 2.0f * std::atan(std::tan(c.mHorizontalFOV * 0.5f) / aspect)) *
+                kDegrees;
+            if (!(vertical >= 1.0f && vertical <= 170.0f)) {
+                Note("field of view of camera \"" + std::string(c.mName.C_Str()) + "\" (" +
+                     std::to_string(vertical) + " degrees): 45 degrees instead");
+                vertical = kFramingFov;
+            }
             camera->fov.Clear();
-            camera->fov.AddKey(VectorKey(0, 0, 0, 0, vertical * 57.29578f));
+            camera->fov.AddKey(VectorKey(0, 0, 0, 0, vertical));
             if (c.mOrthographicWidth > 0)
                 Note("orthographic camera \"" + std::string(c.mName.C_Str()) + "\" (drawn in perspective)");
             scene.cameras.push_back(std::move(camera));
         }
         if (scene.cameras.size() > 1)
-            report_ += "the camera track shows the first camera; switch cameras in it as needed\n";
+            report_ += "the camera track shows one camera throughout; switch cameras in it as needed\n";
     }
 
     void ConvertLights(plenor::SC_Scene& scene)
@@ -445,9 +507,6 @@ private:
             light->id = static_cast<int32_t>(scene.lights.size());
             light->SetName(l.mName.C_Str());
             light->light.type = l.mType == aiLightSource_SPOT ? 1 : l.mType == aiLightSource_DIRECTIONAL ? 2 : 0;
-            light->light.attenuation[0] = l.mAttenuationConstant;
-            light->light.attenuation[1] = l.mAttenuationLinear;
-            light->light.attenuation[2] = l.mAttenuationQuadratic;
             if (l.mType == aiLightSource_SPOT) {
                 light->light.innerAngle = l.mAngleInnerCone;
                 light->light.outerAngle = l.mAngleOuterCone;
@@ -457,19 +516,112 @@ private:
             if (direction.SquareLength() == 0)
                 direction = aiVector3D(0, 0, 1);
             SetPlaceTracks(node, Flipped(l.mPosition), direction, light->position, light->target);
-            // Modelling programs give light power as colours above 1.
+            // Modelling programs give light power as colours above 1; the
+            // device takes colours up to 1. The power moves into the
+            // attenuation, so that the light reaches as far as it did.
             aiColor3D c = l.mColorDiffuse;
             const float top = std::max({c.r, c.g, c.b, 1.0f});
             light->diffuse.Clear();
             light->diffuse.AddKey(VectorKey(0, c.r / top, c.g / top, c.b / top, 1.0f));
+            const float attenuation[3] = {l.mAttenuationConstant, l.mAttenuationLinear, l.mAttenuationQuadratic};
+            const bool none = attenuation[0] <= 0 && attenuation[1] <= 0 && attenuation[2] <= 0;
+            for (int k = 0; k < 3; ++k)
+                light->light.attenuation[k] = none ? (k == 0 ? 1.0f : 0.0f) : std::max(attenuation[k], 0.0f) / top;
             scene.lights.push_back(std::move(light));
         }
     }
 
+    // The box the meshes fill over the animation's length, measured at
+    // evenly spread times from the mesh boxes' corners.
+    Box Bounds() const
+    {
+        std::vector<Box> meshBoxes(source_.mNumMeshes);
+        for (unsigned m = 0; m < source_.mNumMeshes; ++m) {
+            const aiMesh& mesh = *source_.mMeshes[m];
+            for (unsigned i = 0; i < mesh.mNumVertices; ++i)
+                meshBoxes[m].Add(mesh.mVertices[i]);
+        }
+        double duration = 0.0;
+        if (animation_)
+            for (const auto& channel : channels_) {
+                const aiNodeAnim& c = *channel.second;
+                if (c.mNumPositionKeys)
+                    duration = std::max(duration, c.mPositionKeys[c.mNumPositionKeys - 1].mTime);
+                if (c.mNumRotationKeys)
+                    duration = std::max(duration, c.mRotationKeys[c.mNumRotationKeys - 1].mTime);
+                if (c.mNumScalingKeys)
+                    duration = std::max(duration, c.mScalingKeys[c.mNumScalingKeys - 1].mTime);
+            }
+        const int samples = duration > 0 ? kBoundsSamples : 1;
+        Box box;
+        std::vector<const aiNode*> pending{source_.mRootNode};
+        while (!pending.empty()) {
+            const aiNode* node = pending.back();
+            pending.pop_back();
+            if (!node)
+                continue;
+            for (unsigned c = 0; c < node->mNumChildren; ++c)
+                pending.push_back(node->mChildren[c]);
+            if (node->mNumMeshes == 0)
+                continue;
+            for (int s = 0; s < samples; ++s) {
+                const aiMatrix4x4 world = WorldAt(node, samples > 1 ? duration * s / (samples - 1) : 0.0);
+                for (unsigned m = 0; m < node->mNumMeshes; ++m)
+                    if (node->mMeshes[m] < meshBoxes.size() && !meshBoxes[node->mMeshes[m]].Empty())
+                        for (const aiVector3D& corner : meshBoxes[node->mMeshes[m]].Corners())
+                            box.Add(world * corner);
+            }
+        }
+        return box;
+    }
+
+    // Which camera the track starts with: the one named on the command
+    // line, else the file's first when it sees the model, else an added one.
+    bool ChooseCamera(plenor::SC_Scene& scene, const Box& bounds)
+    {
+        int32_t start = 0;
+        if (options_.camera) {
+            std::string names;
+            start = -1;
+            for (size_t i = 0; i < scene.cameras.size(); ++i) {
+                names += std::string(names.empty() ? "" : ", ") + "\"" + scene.cameras[i]->TrimmedName() + "\"";
+                if (start < 0 && *options_.camera == scene.cameras[i]->TrimmedName())
+                    start = static_cast<int32_t>(i);
+            }
+            if (start < 0) {
+                report_ += "qmscene: " + input_ + ": the model has no camera named \"" + *options_.camera + "\"" +
+                           (names.empty() ? std::string(" (it has none)") : "; its cameras: " + names) + "\n";
+                return false;
+            }
+        } else if (scene.cameras.empty()) {
+            scene.cameras.push_back(FramingCamera(bounds, 0));
+            Added("camera \"" + std::string(kFramingCameraName) + "\" framing the whole model");
+        } else {
+            const plenor::SC_Camera& first = *scene.cameras[0];
+            const vantor::Vec4 eye = first.position.keys[0].value;
+            const vantor::Vec4 target = first.target.keys[0].value;
+            if (!Sees(aiVector3D(eye.x, eye.y, eye.z), aiVector3D(target.x, target.y, target.z),
+                      first.fov.keys[0].value.w, bounds)) {
+                start = static_cast<int32_t>(scene.cameras.size());
+                scene.cameras.push_back(FramingCamera(bounds, start));
+                Added("camera \"" + std::string(kFramingCameraName) + "\" framing the whole model, which camera \"" +
+                      first.TrimmedName() + "\" does not see at the start; the camera track starts with it");
+            }
+        }
+        vantor::AnimationKey key;
+        key.position = 0;
+        key.intValue = start;
+        scene.cameraTrack.track.Clear();
+        scene.cameraTrack.track.AddKey(key);
+        return true;
+    }
+
     const aiScene& source_;
+    std::string input_;
     const ImportOptions& options_;
     std::string& report_;
-    bool gltf_;
+    std::string format_; // the input's extension, lower case
+    TextureExport& textures_;
     const aiAnimation* animation_ = nullptr;
     std::map<std::string, const aiNodeAnim*> channels_;
     std::vector<uint32_t> baseVertex_;
@@ -483,10 +635,16 @@ private:
 bool ImportScene(const char* input, const char* output, const ImportOptions& options, std::string& report)
 {
     // Left-handed like the device, with clockwise front faces; triangles only.
-    const unsigned flags = aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_GenSmoothNormals |
-                           aiProcess_SortByPType | aiProcess_MakeLeftHanded | aiProcess_FlipWindingOrder |
-                           aiProcess_ValidateDataStructure;
-    const aiScene* source = aiImportFile(input, flags);
+    // Triangles only, with normals made where the file has none; then
+    // left-handed like the device, with clockwise front faces and pictures
+    // whose first row is v = 0. In two passes because assimp would make the
+    // normals after turning the winding over, and so facing backwards.
+    const unsigned reading = aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_GenSmoothNormals |
+                             aiProcess_SortByPType | aiProcess_ValidateDataStructure;
+    const unsigned turning = aiProcess_MakeLeftHanded | aiProcess_FlipWindingOrder | aiProcess_FlipUVs;
+    const aiScene* source = aiImportFile(input, reading);
+    if (source && source->mRootNode)
+        source = aiApplyPostProcessing(source, turning);
     if (!source || !source->mRootNode) {
         report += std::string("qmscene: ") + input + ": cannot be imported: " + aiGetErrorString() + "\n";
         if (source)
@@ -497,11 +655,17 @@ bool ImportScene(const char* input, const char* output, const ImportOptions& opt
     bool converted = false;
     try {
         const std::string name = input;
-        const auto endsWith = [&name](const char* tail) {
-            const size_t n = std::strlen(tail);
-            return name.size() >= n && strcasecmp(name.c_str() + name.size() - n, tail) == 0;
-        };
-        converted = Importer(*source, options, endsWith(".gltf") || endsWith(".glb"), report).Run(scene);
+        const size_t dot = name.find_last_of("./");
+        std::string format = dot != std::string::npos && name[dot] == '.' ? name.substr(dot + 1) : std::string();
+        for (char& c : format)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const std::string outputFile = output;
+        const size_t slash = outputFile.find_last_of('/');
+        const std::string outputDir =
+            slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : outputFile.substr(0, slash);
+        TextureExport textures(*source, input, outputDir,
+                               options.texturePrefix ? *options.texturePrefix : DefaultTexturePrefix(outputFile));
+        converted = Importer(*source, input, options, format, textures, report).Run(scene);
     } catch (const std::bad_alloc&) {
         report += std::string("qmscene: ") + input + ": out of memory\n";
     }

@@ -1,19 +1,27 @@
 // `qmscene import`: turns a scene made in a 3D modelling program (glTF 2.0
 // from Blender, and every other format assimp reads) into a binary scene
-// file, written through the elements' own Save. What the format cannot hold
-// (skinning, morph targets, lines, more than eight lights, textures inside
-// the file) is reported and left out.
+// file, written through the elements' own Save. The scene always shows the
+// model: without a camera in the file one is added that frames the model over
+// its whole animation, without a light a key light and an ambient term, and
+// the materials' textures are written beside the scene as PNG. What the
+// format cannot hold (skinning, morph targets, lines, more than eight lights)
+// is reported and left out.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace qmscene {
 
 struct ImportOptions {
     float timeScale = 1.0f; // scene time units per millisecond of demo time
+    // The file's camera the camera track starts with; none: the first.
+    std::optional<std::string> camera;
+    // What the scene's texture names begin with; none: DefaultTexturePrefix.
+    std::optional<std::string> texturePrefix;
 };
 
-// Appends what was converted and what was left out to report. False (with
+// Appends what was converted, added and left out to report. False (with
 // the reason in report) when nothing was written.
 bool ImportScene(const char* input, const char* output, const ImportOptions& options, std::string& report);
 

@@ -1,0 +1,302 @@
+#include "SceneView.h"
+
+#include <SDL.h>
+
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+
+#include "BackgroundCleaner.h"
+#include "DemoBase.h"
+#include "MusicPlayer.h"
+#include "ObjectRegistry.h"
+#include "SO_3DScene.h"
+#include "SceneImport.h"
+#include "reride/Bitmap.h"
+#include "reride/BitmapCodec.h"
+#include "reride/Exception.h"
+#include "reride/FileStream.h"
+#include "reride/MemoryStream.h"
+#include "reride/Package.h"
+#include "reride/Xml.h"
+
+namespace qmscene {
+
+namespace {
+
+constexpr int kFrameWidth = 640;
+constexpr int kFrameHeight = 480;
+constexpr const char* kRenderer = "voDuzOR7";
+constexpr float kTurnPerPixel = 0.01f;
+constexpr float kZoomPerPixel = 0.01f;
+constexpr float kMaxPitch = 1.55f; // just short of straight above or below
+
+// The two object types a view needs, from the effects plug-in's own code,
+// built into this program so that the view can reach the scene's camera.
+vantor::SceneObject* CreateViewObject(uint32_t typeIndex, const reride::TiXmlElement* element, Device3D* device)
+{
+    switch (typeIndex) {
+    case 0:
+        return new (std::nothrow) plenor::SO_BackgroundCleaner(device, element);
+    case 1:
+        return new (std::nothrow) plenor::SO_3DScene(device, element);
+    default:
+        return nullptr;
+    }
+}
+
+const vantor::ObjectTable* ViewObjectsInfo(uint32_t version)
+{
+    static const reride::String names[] = {"BackgroundCleaner", "3DScene"};
+    static const vantor::ObjectTable table{vantor::kDemoLibraryVersion, 2, names, CreateViewObject};
+    return version == vantor::kDemoLibraryVersion ? &table : nullptr;
+}
+
+class SilentMusicPlayer : public vantor::MusicPlayer {
+public:
+    bool Init(bool) override { return true; }
+    bool Load(const reride::String&, bool) override { return true; }
+    bool Play() override { return true; }
+    void Stop() override {}
+};
+
+std::string XmlText(const std::string& text)
+{
+    std::string escaped;
+    for (char c : text)
+        escaped += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '"' ? "&quot;" : std::string(1, c);
+    return escaped;
+}
+
+// A demo of a grey background and the scene, running as long as it can.
+std::string Script(const std::string& sceneName)
+{
+    return std::string("<DEMO><CONFIG endframe=\"2147483647\" renderer=\"") + kRenderer +
+           "\"/>"
+           "<SCENEOBJECT type=\"BackgroundCleaner\" name=\"background\" priority=\"0\">"
+           "<TRACK name=\"active\" ID=\"i\"><KEY P=\"0\" val=\"1\"/></TRACK>"
+           "<TRACK name=\"mode\" ID=\"i\"><KEY P=\"0\" val=\"3\"/></TRACK>"
+           "<TRACK name=\"color\" ID=\"v4\"><KEY P=\"0\" X=\"0.22\" Y=\"0.23\" Z=\"0.25\" W=\"1\"/></TRACK>"
+           "</SCENEOBJECT>"
+           "<SCENEOBJECT type=\"3DScene\" name=\"scene\" priority=\"1\">"
+           "<TRACK name=\"active\" ID=\"i\"><KEY P=\"0\" val=\"1\"/></TRACK>"
+           "<CONFIG scene=\"" +
+           XmlText(sceneName) + "\"/></SCENEOBJECT></DEMO>";
+}
+
+vantor::AnimationKey PointKey(float x, float y, float z)
+{
+    vantor::AnimationKey key;
+    key.position = 0;
+    key.value = vantor::Vec4{x, y, z, 0};
+    return key;
+}
+
+// The camera the scene starts with, turned about the point it looks at and
+// moved along its line of sight, kept there whatever its tracks said.
+class Orbit {
+public:
+    explicit Orbit(plenor::SC_Scene& scene)
+    {
+        const int32_t index = scene.cameraTrack.track.keys.empty() ? 0 : scene.cameraTrack.track.keys[0].intValue;
+        if (index < 0 || static_cast<size_t>(index) >= scene.cameras.size())
+            return;
+        camera_ = scene.cameras[static_cast<size_t>(index)].get();
+        vantor::AnimationKey stay;
+        stay.position = 0;
+        stay.intValue = index;
+        scene.cameraTrack.track.Clear();
+        scene.cameraTrack.track.AddKey(stay);
+        const vantor::Vec4 eye = camera_->position.keys.empty() ? vantor::Vec4{} : camera_->position.keys[0].value;
+        target_ = camera_->target.keys.empty() ? vantor::Vec4{} : camera_->target.keys[0].value;
+        const float x = eye.x - target_.x, y = eye.y - target_.y, z = eye.z - target_.z;
+        distance_ = std::sqrt(x * x + y * y + z * z);
+        if (!(distance_ > 0)) {
+            camera_ = nullptr;
+            return;
+        }
+        start_ = distance_;
+        near_ = camera_->nearPlane;
+        far_ = camera_->farPlane;
+        yaw_ = std::atan2(x, z);
+        pitch_ = std::asin(std::max(-1.0f, std::min(1.0f, y / distance_)));
+    }
+
+    // A drag by (dx, dy) pixels: turning with the left button, nearer or
+    // farther with the right.
+    void Drag(int dx, int dy, bool zoom)
+    {
+        if (zoom) {
+            distance_ *= std::exp(dy * kZoomPerPixel);
+        } else {
+            yaw_ += dx * kTurnPerPixel;
+            pitch_ = std::max(-kMaxPitch, std::min(kMaxPitch, pitch_ + dy * kTurnPerPixel));
+        }
+    }
+
+    void Apply()
+    {
+        if (!camera_)
+            return;
+        const float c = std::cos(pitch_);
+        camera_->position.Clear();
+        camera_->position.AddKey(PointKey(target_.x + distance_ * c * std::sin(yaw_),
+                                          target_.y + distance_ * std::sin(pitch_),
+                                          target_.z + distance_ * c * std::cos(yaw_)));
+        camera_->target.Clear();
+        camera_->target.AddKey(PointKey(target_.x, target_.y, target_.z));
+        // The clipping planes keep their place around the model.
+        camera_->nearPlane = std::max(near_ + (distance_ - start_), near_ * 0.01f);
+        camera_->farPlane = far_ + (distance_ - start_);
+    }
+
+private:
+    plenor::SC_Camera* camera_ = nullptr;
+    vantor::Vec4 target_{};
+    float distance_ = 1, start_ = 1, yaw_ = 0, pitch_ = 0, near_ = 1, far_ = 1000;
+};
+
+void ShowFullSize(Device3D* device)
+{
+    device->SetViewport(Viewport{0, 0, kFrameWidth, kFrameHeight, 0.0f, 1.0f});
+    device->Resize(0, 0);
+}
+
+int WriteFrame(vantor::DemoBase& demo, const ViewOptions& options)
+{
+    Device3D* device = demo.GetDevice();
+    ShowFullSize(device);
+    device->BeginScene();
+    demo.Render(options.time);
+    device->EndScene();
+    reride::Bitmap frame(kFrameWidth, kFrameHeight, reride::PixelFormat::RGB888());
+    if (!device->CopyToBitmap(1, &frame, 0, 0)) {
+        std::fprintf(stderr, "qmscene: the renderer gave no picture of the frame\n");
+        return 1;
+    }
+    reride::MemoryStream png;
+    reride::FindBitmapCodec("png")->Encode(frame, png, options.out.c_str());
+    reride::FileStream out(options.out.c_str(), reride::kFileWrite);
+    if (out.Write(png.GetData(), png.GetSize()) != png.GetSize()) {
+        std::fprintf(stderr, "qmscene: %s: could not be written\n", options.out.c_str());
+        return 1;
+    }
+    std::printf("frame at %u ms written to %s\n", options.time, options.out.c_str());
+    return 0;
+}
+
+int Show(vantor::DemoBase& demo, plenor::SO_3DScene& object)
+{
+    Device3D* device = demo.GetDevice();
+    vantor::DemoWindow* window = demo.GetWindow();
+    if (!window) {
+        std::fprintf(stderr, "qmscene: no window could be opened\n");
+        return 1;
+    }
+    ShowFullSize(device);
+    window->ShowWindow();
+    Orbit orbit(object.scene);
+    const double length = object.scene.timeScale > 0 ? object.scene.length / object.scene.timeScale : 0.0;
+    const auto start = std::chrono::steady_clock::now();
+    int lastX = 0, lastY = 0;
+    SDL_GetMouseState(&lastX, &lastY);
+    while (window->PumpEvents() && !window->IsStopRequested()) {
+        int x = 0, y = 0;
+        const uint32_t buttons = SDL_GetMouseState(&x, &y);
+        if (buttons & (SDL_BUTTON(SDL_BUTTON_LEFT) | SDL_BUTTON(SDL_BUTTON_RIGHT)))
+            orbit.Drag(x - lastX, y - lastY, (buttons & SDL_BUTTON(SDL_BUTTON_RIGHT)) != 0);
+        lastX = x;
+        lastY = y;
+        orbit.Apply();
+        // The scene plays over and over, with a second's pause at its end.
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const uint32_t time = static_cast<uint32_t>(length > 0 ? std::fmod(ms, length + 1000.0) : 0.0);
+        device->BeginScene();
+        demo.Render(time);
+        device->EndScene();
+        device->Present(1);
+    }
+    return 0;
+}
+
+// The scene to show, as the 3D scene object names it: a scene file through
+// the base path of plain names, a model imported into `temporary`.
+bool PrepareScene(const ViewOptions& options, const std::string& temporary, std::string& sceneName,
+                  std::string& pak)
+{
+    namespace fs = std::filesystem;
+    const fs::path file = fs::absolute(options.file);
+    std::string extension = file.extension().string();
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == ".sc") {
+        reride::FileStream::SetBasePath(file.parent_path().c_str());
+        sceneName = file.filename().string();
+        const fs::path dir = file.parent_path();
+        fs::path root = dir.parent_path();
+        for (fs::path at = dir; !at.empty() && at != at.root_path(); at = at.parent_path())
+            if (at.filename() == "res.pak") {
+                root = at;
+                break;
+            }
+        pak = options.pak.empty() ? root.string() : options.pak;
+        return true;
+    }
+    ImportOptions import;
+    import.texturePrefix = std::string("res.pak/view/");
+    fs::create_directories(temporary + "/view");
+    std::string report;
+    const bool imported = ImportScene(options.file.c_str(), (temporary + "/view/scene.sc").c_str(), import, report);
+    std::fputs(report.c_str(), imported ? stdout : stderr);
+    sceneName = "res.pak/view/scene.sc";
+    pak = temporary;
+    return imported;
+}
+
+} // namespace
+
+int ViewScene(const ViewOptions& options)
+{
+    char pattern[] = "/tmp/qmscene-view-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    if (!made) {
+        std::fprintf(stderr, "qmscene: no temporary directory can be made\n");
+        return 1;
+    }
+    const std::string temporary = made;
+    int status = 1;
+    {
+        std::string sceneName, pak;
+        if (PrepareScene(options, temporary, sceneName, pak)) {
+            reride::Package::SetLocation(pak);
+            reride::TiXmlDocument script;
+            script.Parse(Script(sceneName).c_str());
+            SilentMusicPlayer silence; // outlives the demo
+            vantor::DemoBase demo;
+            demo.GetRegistry()->AddTable(ViewObjectsInfo);
+            demo.SetMusicPlayer(&silence);
+            demo.SetWindowed(true);
+            try {
+                if (!demo.Load(script.FirstChildElement("DEMO")) || demo.GetObjectCount() != 2) {
+                    std::fprintf(stderr, "qmscene: %s: the scene could not be shown (see quill.log)\n",
+                                 options.file.c_str());
+                } else {
+                    auto* object = dynamic_cast<plenor::SO_3DScene*>(demo.GetObject(1));
+                    if (object)
+                        status = options.frame ? WriteFrame(demo, options) : Show(demo, *object);
+                }
+            } catch (const reride::Exception& e) {
+                std::fprintf(stderr, "qmscene: %s: %s: %s\n", options.file.c_str(), e.GetWhere(), e.GetMessage());
+            }
+        }
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(temporary, ignored);
+    return status;
+}
+
+} // namespace qmscene

@@ -1,0 +1,248 @@
+#include "TextureExport.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <limits.h>
+
+#include <assimp/scene.h>
+
+#include "reride/Bitmap.h"
+#include "reride/BitmapCodec.h"
+#include "reride/Exception.h"
+#include "reride/MemoryStream.h"
+
+namespace qmscene {
+
+namespace {
+
+constexpr size_t kMaxSceneName = 127; // a shader stage holds 128 bytes with the terminator
+constexpr uint32_t kMaxEmbeddedSide = 16384;
+
+std::string DirectoryOf(const std::string& file)
+{
+    const size_t slash = file.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : file.substr(0, slash);
+}
+
+std::string BaseName(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The model's name for a file, made a path below the model's directory:
+// separators unified, "./" dropped; absolute names and names that climb out
+// keep only their last part, so that they are looked for beside the model.
+std::string InsideModelDir(std::string name)
+{
+    for (char& c : name)
+        if (c == '\\')
+            c = '/';
+    const bool absolute = !name.empty() && (name[0] == '/' || (name.size() > 1 && name[1] == ':'));
+    bool climbs = false;
+    std::string kept;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos)
+            end = name.size();
+        const std::string part = name.substr(start, end - start);
+        if (part == "..")
+            climbs = true;
+        else if (!part.empty() && part != ".")
+            kept += (kept.empty() ? "" : "/") + part;
+        start = end + 1;
+    }
+    return absolute || climbs ? BaseName(kept) : kept;
+}
+
+std::string Stem(std::string file)
+{
+    for (char& c : file)
+        if (c == '\\')
+            c = '/';
+    std::string stem = BaseName(file);
+    const size_t dot = stem.find_last_of('.');
+    if (dot != std::string::npos && dot > 0)
+        stem.erase(dot);
+    for (char& c : stem)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.')
+            c = '_';
+    return stem;
+}
+
+bool ReadFile(const std::string& path, std::vector<unsigned char>& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// Decodes a picture file's bytes with our codecs and encodes it as PNG.
+bool ToPng(const std::vector<unsigned char>& data, const std::string& name, std::vector<unsigned char>& png,
+           std::string& problem)
+{
+    const reride::BitmapCodec* decoder = reride::FindBitmapDecoder(data.data(), data.size());
+    if (!decoder) {
+        problem = "its picture format cannot be read (PNG, JPEG and JPEG 2000 can): convert it to PNG";
+        return false;
+    }
+    try {
+        reride::Bitmap picture;
+        decoder->Decode(data.data(), data.size(), picture, name.c_str());
+        reride::MemoryStream encoded;
+        reride::FindBitmapCodec("png")->Encode(picture, encoded, name.c_str());
+        const auto* bytes = static_cast<const unsigned char*>(encoded.GetData());
+        png.assign(bytes, bytes + encoded.GetSize());
+        return true;
+    } catch (const reride::Exception& e) {
+        problem = e.GetMessage();
+        return false;
+    }
+}
+
+// An uncompressed embedded texture (rows of b, g, r, a texels) as PNG.
+bool TexelsToPng(const aiTexture& texture, const std::string& name, std::vector<unsigned char>& png,
+                 std::string& problem)
+{
+    if (texture.mWidth == 0 || texture.mWidth > kMaxEmbeddedSide || texture.mHeight > kMaxEmbeddedSide) {
+        problem = "its size " + std::to_string(texture.mWidth) + " x " + std::to_string(texture.mHeight) +
+                  " is outside what a picture may have";
+        return false;
+    }
+    try {
+        reride::Bitmap picture(static_cast<int>(texture.mWidth), static_cast<int>(texture.mHeight),
+                               reride::PixelFormat::ARGB8888());
+        for (uint32_t y = 0; y < texture.mHeight; ++y)
+            for (uint32_t x = 0; x < texture.mWidth; ++x) {
+                const aiTexel& t = texture.pcData[y * texture.mWidth + x];
+                picture.SetPixel(static_cast<int>(x), static_cast<int>(y),
+                                 uint32_t(t.a) << 24 | uint32_t(t.r) << 16 | uint32_t(t.g) << 8 | t.b);
+            }
+        reride::MemoryStream encoded;
+        reride::FindBitmapCodec("png")->Encode(picture, encoded, name.c_str());
+        const auto* bytes = static_cast<const unsigned char*>(encoded.GetData());
+        png.assign(bytes, bytes + encoded.GetSize());
+        return true;
+    } catch (const reride::Exception& e) {
+        problem = e.GetMessage();
+        return false;
+    }
+}
+
+} // namespace
+
+TextureExport::TextureExport(const aiScene& scene, const std::string& modelFile, const std::string& outputDir,
+                             const std::string& prefix)
+    : scene_(scene), modelDir_(DirectoryOf(modelFile)), outputDir_(outputDir), prefix_(prefix)
+{
+}
+
+std::string TextureExport::Export(const std::string& source, std::string& problem)
+{
+    const auto known = done_.find(source);
+    if (known != done_.end())
+        return known->second;
+
+    std::vector<unsigned char> png;
+    std::string stem;
+    const auto [embedded, index] = scene_.GetEmbeddedTextureAndIndex(source.c_str());
+    if (embedded) {
+        stem = embedded->mFilename.length > 0 ? Stem(embedded->mFilename.C_Str()) : std::string();
+        if (stem.empty())
+            stem = "texture" + std::to_string(index);
+        const bool converted =
+            embedded->mHeight == 0
+                ? ToPng(std::vector<unsigned char>(reinterpret_cast<const unsigned char*>(embedded->pcData),
+                                                   reinterpret_cast<const unsigned char*>(embedded->pcData) +
+                                                       embedded->mWidth),
+                        source, png, problem)
+                : TexelsToPng(*embedded, source, png, problem);
+        if (!converted) {
+            problem = "embedded texture \"" + source + "\": " + problem;
+            return std::string();
+        }
+    } else {
+        const std::string inside = InsideModelDir(source);
+        if (inside.empty()) {
+            problem = "texture \"" + source + "\": names no file";
+            return std::string();
+        }
+        const std::string path = modelDir_ + "/" + inside;
+        std::vector<unsigned char> data;
+        if (!ReadFile(path, data)) {
+            problem = "texture \"" + source + "\": " + path + " cannot be read";
+            return std::string();
+        }
+        if (!ToPng(data, path, png, problem)) {
+            problem = "texture \"" + source + "\": " + problem;
+            return std::string();
+        }
+        stem = Stem(inside);
+        if (stem.empty())
+            stem = "texture";
+    }
+    return Write(png, UniqueStem(stem), source, problem);
+}
+
+std::string TextureExport::Write(const std::vector<unsigned char>& encoded, const std::string& stem,
+                                 const std::string& source, std::string& problem)
+{
+    const std::string name = prefix_ + stem + ".png";
+    if (name.size() > kMaxSceneName) {
+        problem = "texture \"" + source + "\": its name in the scene, \"" + name + "\", is longer than " +
+                  std::to_string(kMaxSceneName) + " characters";
+        return std::string();
+    }
+    const std::string path = outputDir_ + "/" + stem + ".png";
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(encoded.data()), static_cast<std::streamsize>(encoded.size()));
+    out.close();
+    if (!out) {
+        problem = "texture \"" + source + "\": " + path + " cannot be written";
+        return std::string();
+    }
+    done_[source] = name;
+    written_.push_back(stem + ".png");
+    return name;
+}
+
+std::string TextureExport::UniqueStem(const std::string& wanted)
+{
+    std::string stem = wanted;
+    for (int n = 2; stems_.count(stem); ++n)
+        stem = wanted + "_" + std::to_string(n);
+    stems_.insert(stem);
+    return stem;
+}
+
+std::string DefaultTexturePrefix(const std::string& outputFile)
+{
+    std::string dir = DirectoryOf(outputFile);
+    char resolved[PATH_MAX];
+    if (realpath(dir.c_str(), resolved))
+        dir = resolved;
+    std::vector<std::string> parts;
+    for (size_t start = 0; start < dir.size();) {
+        size_t end = dir.find('/', start);
+        if (end == std::string::npos)
+            end = dir.size();
+        if (end > start)
+            parts.push_back(dir.substr(start, end - start));
+        start = end + 1;
+    }
+    for (size_t i = parts.size(); i-- > 0;)
+        if (parts[i] == "res.pak") {
+            std::string prefix = "res.pak/";
+            for (size_t j = i + 1; j < parts.size(); ++j)
+                prefix += parts[j] + "/";
+            return prefix;
+        }
+    return parts.empty() ? std::string("res.pak/") : "res.pak/" + parts.back() + "/";
+}
+
+} // namespace qmscene
