@@ -131,6 +131,16 @@ bool ModuleChannel::IsValidPosition(uint32_t position) const
     return RowOf(position) < (rows > 0 ? rows : 1);
 }
 
+double ModuleChannel::SeekSeconds(double seconds)
+{
+    openmpt_module* module = Plain(module_.get());
+    const double reached = openmpt_module_set_position_seconds(module, seconds);
+    position_ = Pack(openmpt_module_get_current_order(module), openmpt_module_get_current_row(module));
+    if (state_ == State::Ended)
+        state_ = State::Stopped;
+    return reached;
+}
+
 double ModuleChannel::Duration() const
 {
     return openmpt_module_get_duration_seconds(Plain(module_.get()));

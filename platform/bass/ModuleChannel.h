@@ -38,6 +38,10 @@ public:
     bool SetPosition(uint32_t position) override;
 
     bool IsValidPosition(uint32_t position) const;
+    // Jumps to the start of the row playing at `seconds` from the song's
+    // start, the way the song reaches it when played from the beginning
+    // (tempo and speed included), and returns that row's time in seconds.
+    double SeekSeconds(double seconds);
     // Seconds the song lasts from its start, played once through.
     double Duration() const;
     void SetFlags(uint32_t flags);

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
@@ -13,9 +14,11 @@
 #include "CommandLine.h"
 #include "BuiltinObjects.h"
 #include "DemoBase.h"
+#include "FrameGrab.h"
 #include "LogEcho.h"
 #include "MusicPlayer.h"
 #include "Options.h"
+#include "VideoExport.h"
 #include "reride/Bitmap.h"
 #include "reride/BitmapCodec.h"
 #include "reride/Debug.h"
@@ -29,8 +32,6 @@ namespace {
 
 constexpr const char* kLogFile = "quill.log";
 constexpr const char* kDefaultRenderer = "voDuzOR7";
-constexpr int kFrameWidth = 640;
-constexpr int kFrameHeight = 480;
 
 // Music for the modes that have no clock: loads nothing, plays nothing.
 // The demo's music on the library the command line chose, with the sound
@@ -71,17 +72,11 @@ void ShowProgress(int done, int total, void*)
     std::fflush(stderr);
 }
 
-void ShowFullSize(Device3D* device)
-{
-    device->SetViewport(Viewport{0, 0, kFrameWidth, kFrameHeight, 0.0f, 1.0f});
-    device->Resize(0, 0);
-}
-
 int Play(vantor::DemoBase& demo, qmdemo::LogEcho& echo)
 {
     Device3D* device = demo.GetDevice();
     vantor::DemoWindow* window = demo.GetWindow();
-    ShowFullSize(device);
+    qmdemo::ShowFullSize(device);
     if (window)
         window->ShowWindow();
     demo.Start();
@@ -106,15 +101,8 @@ int Play(vantor::DemoBase& demo, qmdemo::LogEcho& echo)
 // The frame the objects see at that demo time, as a PNG file.
 void WriteFrame(vantor::DemoBase& demo, const qmdemo::FrameRequest& request)
 {
-    Device3D* device = demo.GetDevice();
-    device->SetClearColor(0xFF000000);
-    device->Clear(3);
-    device->BeginScene();
-    demo.Render(request.time + static_cast<uint32_t>(demo.GetOffset()));
-    device->EndScene();
-    reride::Bitmap frame(kFrameWidth, kFrameHeight, reride::PixelFormat::RGB888());
-    if (!device->CopyToBitmap(1, &frame, 0, 0))
-        throw reride::Exception("qmdemo", "the renderer gave no picture of the frame", "QmDemo");
+    reride::Bitmap frame(qmdemo::kFrameWidth, qmdemo::kFrameHeight, reride::PixelFormat::RGB888());
+    qmdemo::GrabFrame(demo, request.time, frame);
     reride::MemoryStream png;
     reride::FindBitmapCodec("png")->Encode(frame, png, request.out.c_str());
     reride::FileStream out(request.out.c_str(), reride::kFileWrite);
@@ -124,7 +112,7 @@ void WriteFrame(vantor::DemoBase& demo, const qmdemo::FrameRequest& request)
 
 int Frames(vantor::DemoBase& demo, const qmdemo::Options& options)
 {
-    ShowFullSize(demo.GetDevice());
+    qmdemo::ShowFullSize(demo.GetDevice());
     for (const qmdemo::FrameRequest& request : options.frames) {
         WriteFrame(demo, request);
         std::printf("frame at %u ms written to %s\n", request.time, request.out.c_str());
@@ -149,6 +137,17 @@ int Save(const vantor::DemoBase& demo, const qmdemo::Options& options)
 
 int Run(const qmdemo::Options& options, qmdemo::LogEcho& echo)
 {
+    if (options.mode == qmdemo::Mode::Video) {
+        std::string error;
+        if (!qmdemo::CheckVideoRequest(options.video, error)) {
+            std::fprintf(stderr, "qmdemo: %s\n", error.c_str());
+            return 1;
+        }
+        // The video needs no window: without a display the renderer draws
+        // off screen.
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+            setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    }
     if (!options.pak.empty())
         reride::Package::SetLocation(options.pak);
 
@@ -159,10 +158,16 @@ int Run(const qmdemo::Options& options, qmdemo::LogEcho& echo)
         std::fprintf(stderr, "qmdemo: %s: no DEMO element\n", options.script.c_str());
         return 1;
     }
+    std::string musicName;
     // The tool always draws with a device of its own.
-    if (reride::TiXmlElement* config = root->FirstChildElement("CONFIG"))
+    if (reride::TiXmlElement* config = root->FirstChildElement("CONFIG")) {
         if (!config->Attribute("renderer"))
             config->SetAttribute("renderer", options.renderer.empty() ? kDefaultRenderer : options.renderer.c_str());
+        if (!options.music.empty())
+            config->SetAttribute("music", options.music.c_str());
+        if (const char* music = config->Attribute("music"))
+            musicName = music;
+    }
 
     SilentMusicPlayer silence; // outlives the demo
     std::unique_ptr<vantor::MusicPlayer> chosen;
@@ -191,6 +196,8 @@ int Run(const qmdemo::Options& options, qmdemo::LogEcho& echo)
         return Frames(demo, options);
     case qmdemo::Mode::Save:
         return Save(demo, options);
+    case qmdemo::Mode::Video:
+        return qmdemo::ExportVideo(demo, musicName, options.video);
     default:
         return Play(demo, echo);
     }
