@@ -59,14 +59,7 @@ bool SongRenderer::Seek(double seconds)
     if (auto* module = dynamic_cast<bass::ModuleChannel*>(channel_.get())) {
         // Modules can only be entered at a row; the rest of the way is
         // played and dropped, so the sound starts exactly at `seconds`.
-        // libopenmpt may pick the row nearest to the time, which can start
-        // after it; then aim earlier until the row starts at or before it.
-        double aim = seconds;
-        double reached = module->SeekSeconds(aim);
-        while (reached > seconds && aim > 0.0) {
-            aim = std::max(0.0, aim - (reached - seconds) - 0.01);
-            reached = module->SeekSeconds(aim);
-        }
+        const double reached = module->SeekSeconds(seconds);
         if (reached > seconds)
             return false;
         Skip(static_cast<size_t>(std::llround((seconds - reached) * Rate())));

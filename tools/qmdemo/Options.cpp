@@ -38,7 +38,8 @@ bool ParseSize(const std::string& text, int& width, int& height)
 
 const char* UsageText()
 {
-    return "usage: qmdemo [--pak PATH] [--renderer NAME] [--window] [--fmod] [--sound-dialog] SCRIPT\n"
+    return "usage: qmdemo [--pak PATH] [--renderer NAME] [--window] [--watch] [--music FILE] [--fmod]\n"
+           "              [--sound-dialog] SCRIPT\n"
            "       qmdemo [--pak PATH] [--renderer NAME] --frame MS --out FILE.png [--frame MS --out FILE.png]... "
            "SCRIPT\n"
            "       qmdemo [--pak PATH] [--renderer NAME] --save OUT.xml SCRIPT\n"
@@ -47,12 +48,21 @@ const char* UsageText()
            "       qmdemo --help | --version\n"
            "\n"
            "Plays a demo script in its own window with its music until its end time or Escape,\n"
-           "then prints the average frame rate.\n"
+           "then prints the average frame rate. In the window:\n"
+           "  Space pause and resume    Left/Right one second (with Shift ten)\n"
+           "  PgUp/PgDn previous/next pattern order of the music    Home the start\n"
+           "  F1 a line with the demo time, the music's order:row and the frame rate\n"
+           "The music follows every jump (a module moves by rows, so the demo lands on\n"
+           "the start of the row playing at the time asked for).\n"
            "\n"
            "  --pak PATH       read names beginning \"res.pak/\" from this zip archive or\n"
            "                   directory (default: the package the player reads)\n"
            "  --renderer NAME  renderer library when the script names none (default voDuzOR7)\n"
            "  --window         a window even when the script asks for full screen\n"
+           "  --watch          load the demo again whenever the script or a file it names\n"
+           "                   changes, and go on at the same demo time; a script that does\n"
+           "                   not load leaves the last good demo running and its error shown\n"
+           "                   over the picture and in the log; the window stays open at the end\n"
            "  --fmod           play the music through the FMOD sound library (fmod.so)\n"
            "                   instead of the BASS one\n"
            "  --sound-dialog   let the user choose the sound device and rate in the sound\n"
@@ -107,6 +117,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             options.windowed = true;
         } else if (arg == "--fmod") {
             options.fmod = true;
+        } else if (arg == "--watch") {
+            options.watch = true;
         } else if (arg == "--sound-dialog") {
             options.soundDialog = true;
         } else if (arg == "--frame") {
@@ -186,6 +198,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
                         (options.video.out.empty() ? 0 : 1);
     if (outputs > 1) {
         error = "--frame, --save and --video do not go together";
+        return false;
+    }
+    if (options.watch && outputs > 0) {
+        error = "--watch is for the window, not with --frame, --save or --video";
         return false;
     }
     if (!videoOnly.empty() && options.video.out.empty()) {

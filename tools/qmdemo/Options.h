@@ -29,6 +29,7 @@ struct Options {
     bool windowed = false;
     bool fmod = false;        // the music through the FMOD library
     bool soundDialog = false; // the sound configuration dialog before playing
+    bool watch = false;       // load the demo again when its files change
     std::vector<FrameRequest> frames;
     std::string saveOut;
     std::string music; // in place of the script's own music

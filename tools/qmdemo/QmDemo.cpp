@@ -19,6 +19,7 @@
 #include "MusicPlayer.h"
 #include "Options.h"
 #include "VideoExport.h"
+#include "WindowPlayer.h"
 #include "reride/Bitmap.h"
 #include "reride/BitmapCodec.h"
 #include "reride/Debug.h"
@@ -34,22 +35,6 @@ constexpr const char* kLogFile = "quill.log";
 constexpr const char* kDefaultRenderer = "voDuzOR7";
 
 // Music for the modes that have no clock: loads nothing, plays nothing.
-// The demo's music on the library the command line chose, with the sound
-// configuration dialog first when asked for; the demo only ever asks for
-// no dialog.
-class ChosenMusicPlayer : public vantor::MusicPlayer {
-public:
-    ChosenMusicPlayer(vantor::MusicPlayer& player, bool dialog) : player_(player), dialog_(dialog) {}
-    bool Init(bool showDialog) override { return player_.Init(showDialog || dialog_); }
-    bool Load(const reride::String& name, bool fromPackage) override { return player_.Load(name, fromPackage); }
-    bool Play() override { return player_.Play(); }
-    void Stop() override { player_.Stop(); }
-
-private:
-    vantor::MusicPlayer& player_;
-    bool dialog_;
-};
-
 class SilentMusicPlayer : public vantor::MusicPlayer {
 public:
     bool Init(bool) override { return true; }
@@ -70,32 +55,6 @@ void ShowProgress(int done, int total, void*)
     if (done >= total)
         std::fputc('\n', stderr);
     std::fflush(stderr);
-}
-
-int Play(vantor::DemoBase& demo, qmdemo::LogEcho& echo)
-{
-    Device3D* device = demo.GetDevice();
-    vantor::DemoWindow* window = demo.GetWindow();
-    qmdemo::ShowFullSize(device);
-    if (window)
-        window->ShowWindow();
-    demo.Start();
-    const auto start = std::chrono::steady_clock::now();
-    unsigned frames = 0;
-    while (!window || (window->PumpEvents() && !window->IsStopRequested())) {
-        device->BeginScene();
-        const bool more = demo.Tick();
-        device->EndScene();
-        device->Present(1);
-        ++frames;
-        echo.Flush();
-        if (!more)
-            break;
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%u frames in %.2f s: %.1f frames per second on average\n", frames, seconds,
-                seconds > 0 ? frames / seconds : 0.0);
-    return 0;
 }
 
 // The frame the objects see at that demo time, as a PNG file.
@@ -169,20 +128,21 @@ int Run(const qmdemo::Options& options, qmdemo::LogEcho& echo)
             musicName = music;
     }
 
-    SilentMusicPlayer silence; // outlives the demo
-    std::unique_ptr<vantor::MusicPlayer> chosen;
-    std::unique_ptr<ChosenMusicPlayer> music;
-    if (options.mode == qmdemo::Mode::Play && (options.fmod || options.soundDialog)) {
-        chosen.reset(vantor::CreateMusicPlayer(options.fmod ? 1 : -1));
-        music = std::make_unique<ChosenMusicPlayer>(*chosen, options.soundDialog);
+    if (options.mode == qmdemo::Mode::Play) {
+        const reride::TiXmlElement* config = root->FirstChildElement("CONFIG");
+        if (!config) {
+            std::fprintf(stderr, "qmdemo: %s: the demo could not be loaded\n", options.script.c_str());
+            return 1;
+        }
+        reride::dprintf("qmdemo: playing %s", options.script.c_str());
+        return qmdemo::PlayInWindow(options, *config, echo);
     }
+
+    SilentMusicPlayer silence; // outlives the demo
     vantor::DemoBase demo;
     RegisterBuiltinObjects(demo.GetRegistry());
-    if (options.mode != qmdemo::Mode::Play)
-        demo.SetMusicPlayer(&silence);
-    else if (music)
-        demo.SetMusicPlayer(music.get());
-    demo.SetWindowed(options.windowed || options.mode != qmdemo::Mode::Play);
+    demo.SetMusicPlayer(&silence);
+    demo.SetWindowed(true);
     demo.SetProgressCallback(ShowProgress, nullptr);
     reride::dprintf("qmdemo: loading %s", options.script.c_str());
     if (!demo.Load(root)) {
@@ -196,10 +156,8 @@ int Run(const qmdemo::Options& options, qmdemo::LogEcho& echo)
         return Frames(demo, options);
     case qmdemo::Mode::Save:
         return Save(demo, options);
-    case qmdemo::Mode::Video:
-        return qmdemo::ExportVideo(demo, musicName, options.video);
     default:
-        return Play(demo, echo);
+        return qmdemo::ExportVideo(demo, musicName, options.video);
     }
 }
 
