@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -115,9 +116,15 @@ int ExportVideo(vantor::DemoBase& demo, const std::string& musicName, const Vide
     std::vector<int16_t> sound;
     uint64_t soundWritten = 0;
     VideoProgress progress(stderr, isatty(STDERR_FILENO) != 0, frames);
+    // Where the time goes, for whoever wonders why an export is slow.
+    using Clock = std::chrono::steady_clock;
+    Clock::duration rendering{};
+    const Clock::time_point started = Clock::now();
     for (long i = 0; i < frames; ++i) {
         const uint64_t sinceFrom = static_cast<uint64_t>(i) * 1000 / static_cast<uint64_t>(request.fps);
+        const Clock::time_point before = Clock::now();
         GrabFrame(demo, request.from + static_cast<uint32_t>(sinceFrom), frame);
+        rendering += Clock::now() - before;
         if (!encoder.WritePicture(frame.GetImage(), frame.GetPitch(), frame.GetWidth(), frame.GetHeight())) {
             progress.End();
             return Failed(encoder.Error());
@@ -142,8 +149,11 @@ int ExportVideo(vantor::DemoBase& demo, const std::string& musicName, const Vide
         return Failed(encoder.Error());
     if (!part.RenameTo(request.out))
         return Failed(request.out + ": the finished video cannot be put in place");
+    const double total = std::chrono::duration<double>(Clock::now() - started).count();
+    const double rendered = std::chrono::duration<double>(rendering).count();
     std::printf("%ld frames at %d fps (%u to %u ms) written to %s\n", frames, request.fps, request.from, to,
                 request.out.c_str());
+    std::printf("%.2f s: rendering %.2f s, sound and encoding %.2f s\n", total, rendered, total - rendered);
     return 0;
 }
 

@@ -148,6 +148,8 @@ int PlayInWindow(const Options& options, const reride::TiXmlElement& config, Log
     Timeline timeline(timelineMusic.get());
     FrameRate rate;
     bool showOverlay = false;
+    bool reloadShown = true; // the picture of the last reload is on screen
+    std::chrono::steady_clock::time_point changeSeen;
     const auto start = std::chrono::steady_clock::now();
     unsigned frames = 0;
     while (window->PumpEvents() && !window->IsStopRequested()) {
@@ -160,6 +162,8 @@ int PlayInWindow(const Options& options, const reride::TiXmlElement& config, Log
         }
         const std::vector<std::string> changed = watcher.TakeChanges();
         if (!changed.empty()) {
+            changeSeen = std::chrono::steady_clock::now();
+            reloadShown = false;
             const uint32_t now = timeline.Now();
             const bool scriptOnly = changed.size() == 1 && changed[0] == live.NamedFiles().front();
             for (const std::string& file : changed)
@@ -184,6 +188,12 @@ int PlayInWindow(const Options& options, const reride::TiXmlElement& config, Log
             errorLine.Draw(live.Error(), true, 4);
         device->EndScene();
         Present(device);
+        if (!reloadShown) {
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - changeSeen).count();
+            reride::dprintf("qmdemo: the new picture is shown %.1f ms after the change", ms);
+            reloadShown = true;
+        }
         rate.Count();
         ++frames;
         echo.Flush();
