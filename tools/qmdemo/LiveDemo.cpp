@@ -41,7 +41,10 @@ void CollectNames(const reride::TiXmlElement* element, std::vector<std::string>&
     for (; element; element = element->NextSiblingElement()) {
         for (const reride::TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
             const std::string value = a->ValueStr();
-            if (value.empty() || value.find('.') == std::string::npos || value.find("..") != std::string::npos)
+            // Only names the demo may read: no absolute paths, nothing that
+            // climbs out of its directory.
+            if (value.empty() || value[0] == '/' || value.find('.') == std::string::npos ||
+                value.find("..") != std::string::npos)
                 continue;
             const std::string path = FileOnDisk(value);
             std::error_code error;

@@ -6,8 +6,9 @@
 #include "ModuleChannel.h"
 #include "StreamChannel.h"
 #include "bass.h"
-#include "reride/Debug.h"
+#include "reride/Exception.h"
 #include "reride/MemoryStream.h"
+#include "reride/Plugin.h"
 
 namespace qmdemo {
 
@@ -16,6 +17,57 @@ namespace {
 constexpr uint32_t kRate = 44100;
 constexpr uint32_t kInitFlags = 16;
 
+// The sound library's calls, opened by name like the demos' own player does,
+// so that a run on the FMOD library never opens it. Once per process.
+struct BassCalls {
+    reride::Plugin* plugin = nullptr; // never released
+    decltype(&BASS_Init) Init = nullptr;
+    decltype(&BASS_Start) Start = nullptr;
+    decltype(&BASS_Free) Free = nullptr;
+    decltype(&BASS_MusicLoad) MusicLoad = nullptr;
+    decltype(&BASS_MusicFree) MusicFree = nullptr;
+    decltype(&BASS_MusicPlayEx) MusicPlayEx = nullptr;
+    decltype(&BASS_StreamCreateFile) StreamCreateFile = nullptr;
+    decltype(&BASS_StreamFree) StreamFree = nullptr;
+    decltype(&BASS_StreamPlay) StreamPlay = nullptr;
+    decltype(&BASS_ChannelStop) ChannelStop = nullptr;
+    decltype(&BASS_ChannelPause) ChannelPause = nullptr;
+    decltype(&BASS_ChannelResume) ChannelResume = nullptr;
+    decltype(&BASS_ChannelGetPosition) ChannelGetPosition = nullptr;
+    decltype(&BASS_ChannelSetPosition) ChannelSetPosition = nullptr;
+
+    BassCalls()
+    {
+        plugin = new reride::Plugin("bass.dll", true);
+        plugin->GetAddress(Init, "BASS_Init");
+        plugin->GetAddress(Start, "BASS_Start");
+        plugin->GetAddress(Free, "BASS_Free");
+        plugin->GetAddress(MusicLoad, "BASS_MusicLoad");
+        plugin->GetAddress(MusicFree, "BASS_MusicFree");
+        plugin->GetAddress(MusicPlayEx, "BASS_MusicPlayEx");
+        plugin->GetAddress(StreamCreateFile, "BASS_StreamCreateFile");
+        plugin->GetAddress(StreamFree, "BASS_StreamFree");
+        plugin->GetAddress(StreamPlay, "BASS_StreamPlay");
+        plugin->GetAddress(ChannelStop, "BASS_ChannelStop");
+        plugin->GetAddress(ChannelPause, "BASS_ChannelPause");
+        plugin->GetAddress(ChannelResume, "BASS_ChannelResume");
+        plugin->GetAddress(ChannelGetPosition, "BASS_ChannelGetPosition");
+        plugin->GetAddress(ChannelSetPosition, "BASS_ChannelSetPosition");
+    }
+
+    bool Complete() const
+    {
+        return Init && Start && Free && MusicLoad && MusicFree && MusicPlayEx && StreamCreateFile && StreamFree &&
+               StreamPlay && ChannelStop && ChannelPause && ChannelResume && ChannelGetPosition && ChannelSetPosition;
+    }
+};
+
+BassCalls& Bass()
+{
+    static BassCalls calls;
+    return calls;
+}
+
 uint32_t Milliseconds(double seconds)
 {
     return static_cast<uint32_t>(std::floor(seconds * 1000.0 + 0.5));
@@ -23,21 +75,25 @@ uint32_t Milliseconds(double seconds)
 
 } // namespace
 
-TimelineMusic::TimelineMusic() = default;
+TimelineMusic::TimelineMusic()
+{
+    if (!Bass().Complete())
+        throw reride::Exception("TimelineMusic", "Could not load the BASS sound library (bass.so)", "TimelineMusic");
+}
 
 TimelineMusic::~TimelineMusic()
 {
     Free();
     if (open_)
-        BASS_Free();
+        Bass().Free();
 }
 
 void TimelineMusic::Free()
 {
     if (handle_ && moduleMap_)
-        BASS_MusicFree(handle_);
+        Bass().MusicFree(handle_);
     else if (handle_)
-        BASS_StreamFree(handle_);
+        Bass().StreamFree(handle_);
     handle_ = 0;
     moduleMap_.reset();
     streamMap_.reset();
@@ -49,11 +105,11 @@ bool TimelineMusic::Init(bool)
 {
     if (open_)
         return true;
-    if (!BASS_Init(BASS_DEVICE_DEFAULT, kRate, kInitFlags, nullptr) &&
-        !BASS_Init(BASS_DEVICE_NOSOUND, kRate, kInitFlags, nullptr))
+    if (!Bass().Init(BASS_DEVICE_DEFAULT, kRate, kInitFlags, nullptr) &&
+        !Bass().Init(BASS_DEVICE_NOSOUND, kRate, kInitFlags, nullptr))
         return false;
     open_ = true;
-    return BASS_Start() != 0;
+    return Bass().Start() != 0;
 }
 
 bool TimelineMusic::Load(const reride::String& name, bool)
@@ -70,10 +126,10 @@ bool TimelineMusic::Load(const reride::String& name, bool)
     loaded_ = bytes;
     reloaded_ = true;
     if (vantor::IsStreamFile(name.c_str())) {
-        handle_ = BASS_StreamCreateFile(true, bytes.data(), 0, static_cast<uint32_t>(bytes.size()), 0x20000);
+        handle_ = Bass().StreamCreateFile(true, bytes.data(), 0, static_cast<uint32_t>(bytes.size()), 0x20000);
         streamMap_ = bass::StreamChannel::Open(std::move(bytes), 0);
     } else {
-        handle_ = BASS_MusicLoad(true, bytes.data(), 0, static_cast<uint32_t>(bytes.size()), kModuleFlags);
+        handle_ = Bass().MusicLoad(true, bytes.data(), 0, static_cast<uint32_t>(bytes.size()), kModuleFlags);
         moduleMap_ = bass::ModuleChannel::Load(std::move(bytes), kModuleFlags);
     }
     return handle_ != 0 && (moduleMap_ || streamMap_);
@@ -92,14 +148,14 @@ bool TimelineMusic::Play()
     paused_ = false;
     pending_ = false;
     if (moduleMap_)
-        return BASS_MusicPlayEx(handle_, 0, -1, true) != 0;
-    return streamMap_ && BASS_StreamPlay(handle_, true, 0) != 0;
+        return Bass().MusicPlayEx(handle_, 0, -1, true) != 0;
+    return streamMap_ && Bass().StreamPlay(handle_, true, 0) != 0;
 }
 
 void TimelineMusic::Stop()
 {
     if (handle_)
-        BASS_ChannelStop(handle_);
+        Bass().ChannelStop(handle_);
 }
 
 void TimelineMusic::MoveTo(uint32_t position)
@@ -113,10 +169,10 @@ void TimelineMusic::MoveTo(uint32_t position)
     if (moduleMap_) {
         // From the song's own tempo and speed, as it is when played from
         // its start (the songs keep one tempo throughout).
-        BASS_MusicPlayEx(handle_, position, -1, true);
+        Bass().MusicPlayEx(handle_, position, -1, true);
     } else {
-        BASS_ChannelSetPosition(handle_, position);
-        BASS_StreamPlay(handle_, false, 0);
+        Bass().ChannelSetPosition(handle_, position);
+        Bass().StreamPlay(handle_, false, 0);
     }
 }
 
@@ -126,7 +182,7 @@ uint32_t TimelineMusic::Seek(uint32_t ms)
     if (moduleMap_) {
         if (seconds >= moduleMap_->Duration()) {
             pending_ = false;
-            BASS_ChannelStop(handle_);
+            Bass().ChannelStop(handle_);
             return ms;
         }
         const uint32_t reached = Milliseconds(moduleMap_->SeekSeconds(seconds));
@@ -137,7 +193,7 @@ uint32_t TimelineMusic::Seek(uint32_t ms)
         const uint64_t frame = static_cast<uint64_t>(seconds * streamMap_->Rate());
         if (frame >= streamMap_->Frames()) {
             pending_ = false;
-            BASS_ChannelStop(handle_);
+            Bass().ChannelStop(handle_);
             return ms;
         }
         MoveTo(static_cast<uint32_t>(frame));
@@ -168,11 +224,11 @@ void TimelineMusic::SetPaused(bool paused)
         return;
     paused_ = paused;
     if (paused) {
-        BASS_ChannelPause(handle_);
+        Bass().ChannelPause(handle_);
     } else if (pending_) {
         MoveTo(pendingPosition_);
     } else {
-        BASS_ChannelResume(handle_);
+        Bass().ChannelResume(handle_);
     }
 }
 
@@ -180,7 +236,7 @@ bool TimelineMusic::OrderRow(int& order, int& row) const
 {
     if (!moduleMap_)
         return false;
-    const uint32_t position = pending_ ? pendingPosition_ : BASS_ChannelGetPosition(handle_);
+    const uint32_t position = pending_ ? pendingPosition_ : Bass().ChannelGetPosition(handle_);
     if (position == 0xFFFFFFFF)
         return false;
     order = static_cast<int>(position & 0xFFFF);
