@@ -31,6 +31,7 @@ packages=(
   xvfb xauth xdotool x11-apps imagemagick unzip libx11-dev
   libxml2-dev dpkg-dev file desktop-file-utils appstream man-db
   libglib2.0-dev libglib2.0-bin dbus
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg
 )
 
 install_missing() {

@@ -131,6 +131,40 @@ bool ModuleChannel::IsValidPosition(uint32_t position) const
     return RowOf(position) < (rows > 0 ? rows : 1);
 }
 
+double ModuleChannel::SeekSeconds(double seconds)
+{
+    openmpt_module* module = Plain(module_.get());
+    // libopenmpt may pick the row nearest to the time, which can start after
+    // it; then aim earlier until the row starts at or before it.
+    double aim = seconds;
+    double reached = openmpt_module_set_position_seconds(module, aim);
+    while (reached > seconds && aim > 0.0) {
+        aim = std::max(0.0, aim - (reached - seconds) - 0.01);
+        reached = openmpt_module_set_position_seconds(module, aim);
+    }
+    position_ = Pack(openmpt_module_get_current_order(module), openmpt_module_get_current_row(module));
+    if (state_ == State::Ended)
+        state_ = State::Stopped;
+    return reached;
+}
+
+double ModuleChannel::SeekOrderRow(uint32_t position)
+{
+    if (!IsValidPosition(position))
+        return -1.0;
+    openmpt_module* module = Plain(module_.get());
+    const double reached = openmpt_module_set_position_order_row(module, OrderOf(position), RowOf(position));
+    position_ = Pack(openmpt_module_get_current_order(module), openmpt_module_get_current_row(module));
+    if (state_ == State::Ended)
+        state_ = State::Stopped;
+    return reached;
+}
+
+int ModuleChannel::OrderCount() const
+{
+    return openmpt_module_get_num_orders(Plain(module_.get()));
+}
+
 double ModuleChannel::Duration() const
 {
     return openmpt_module_get_duration_seconds(Plain(module_.get()));

@@ -38,6 +38,15 @@ public:
     bool SetPosition(uint32_t position) override;
 
     bool IsValidPosition(uint32_t position) const;
+    // Jumps to the start of the row playing at `seconds` from the song's
+    // start, the way the song reaches it when played from the beginning
+    // (tempo and speed included), and returns that row's time in seconds,
+    // never later than `seconds`.
+    double SeekSeconds(double seconds);
+    // Jumps to a position (order | row << 16) the same way and returns its
+    // time in seconds; negative when the position is outside the song.
+    double SeekOrderRow(uint32_t position);
+    int OrderCount() const;
     // Seconds the song lasts from its start, played once through.
     double Duration() const;
     void SetFlags(uint32_t flags);

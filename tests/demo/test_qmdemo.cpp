@@ -1,13 +1,20 @@
 // qmdemo as a script writer uses it: rendered frames on the real renderer
-// (headless), the demo written back, and what it says about bad command lines
-// and bad scripts.
+// (headless), the demo written back, videos with their music, and what it
+// says about bad command lines, bad scripts and videos that cannot be made.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "XmWriter.h"
 
 #include "reride/Bitmap.h"
 #include "reride/Xml.h"
@@ -32,11 +39,12 @@ protected:
         stripes.SaveImage((dir_.Path() + "/pak/stripes.png").c_str());
     }
 
-    // Runs qmdemo in the test's directory with the arguments (already quoted).
-    Result Run(const std::string& args) const
+    // Runs qmdemo in the test's directory with the arguments (already quoted),
+    // after the shell commands of `before`.
+    Result Run(const std::string& args, const std::string& before = "") const
     {
-        const std::string command = "cd '" + dir_.Path() +
-                                    "' && env -u DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
+        const std::string command = "cd '" + dir_.Path() + "' && " + before +
+                                    " env -u DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
                                     "ASAN_OPTIONS=detect_leaks=0 '" QM_QMDEMO "' " +
                                     args + " >stdout.txt 2>stderr.txt";
         Result result;
@@ -63,8 +71,69 @@ protected:
                       "  <SCENEOBJECT type=\"nobodysType\" name=\"skipped\"/>\n</DEMO>\n");
     }
 
+    // A song that is silent for its first eight rows (960 ms at speed 6,
+    // tempo 125) and then strikes a sine tone.
+    void ToneMusic() const
+    {
+        qmtest::XmSong song = qmtest::ToneSong(3, 8, 6, 125);
+        song.patterns[0].At(0, 0, song.channels) = qmtest::XmCell{};
+        dir_.Write("tone.xm", qmtest::WriteXm(song));
+    }
+
+    // The stripes flash on at 960 ms, the moment the tone strikes.
+    std::string FlashScript() const
+    {
+        ToneMusic();
+        return Script("flash.xml",
+                      "<DEMO><CONFIG endframe=\"1500\" music=\"tone.xm\"/>\n"
+                      "  <SCENEOBJECT type=\"hum\" name=\"flash\">\n"
+                      "    <TRACK name=\"active\" ID=\"i\"><KEY P=\"0\" val=\"0\"/><KEY P=\"960\" val=\"1\"/></TRACK>\n"
+                      "    <CONFIG texture=\"res.pak/stripes.png\" xrep=\"4\" yrep=\"1\"/>\n  </SCENEOBJECT>\n</DEMO>\n");
+    }
+
+    // Runs a shell command in the test's directory; its standard output.
+    std::string Shell(const std::string& command) const
+    {
+        const std::string out = dir_.Path() + "/shell.txt";
+        const int status = std::system(("cd '" + dir_.Path() + "' && " + command + " >shell.txt").c_str());
+        EXPECT_EQ(0, status) << command;
+        return qmtest::ReadFileText(out);
+    }
+
+    // What ffprobe says of a file's streams and container, one key=value a
+    // line, frames counted by decoding them.
+    std::vector<std::string> Probe(const std::string& file) const
+    {
+        std::istringstream lines(Shell("ffprobe -v error -count_frames -show_entries "
+                                       "stream=codec_type,codec_name,width,height,pix_fmt,nb_read_frames "
+                                       "-show_entries format=duration -of default=nw=1 " +
+                                       file));
+        std::vector<std::string> found;
+        for (std::string line; std::getline(lines, line);)
+            found.push_back(line);
+        return found;
+    }
+
+    bool Exists(const std::string& name) const { return std::filesystem::exists(dir_.Path() + "/" + name); }
+
     qmtest::TempDir dir_;
 };
+
+bool Has(const std::vector<std::string>& lines, const std::string& line)
+{
+    for (const std::string& l : lines)
+        if (l == line)
+            return true;
+    return false;
+}
+
+double Number(const std::vector<std::string>& lines, const std::string& key)
+{
+    for (const std::string& l : lines)
+        if (l.rfind(key + "=", 0) == 0)
+            return std::atof(l.c_str() + key.size() + 1);
+    return -1.0;
+}
 
 TEST_F(QmDemo, HelpPrintsTheUsage)
 {
@@ -77,7 +146,10 @@ TEST_F(QmDemo, BadCommandLinesPrintTheUsageAndExitWithTwo)
 {
     for (const char* args : {"", "--bogus x.xml", "a.xml b.xml", "--frame 10 x.xml", "--out a.png x.xml",
                              "--frame abc --out a.png x.xml", "--frame 4294967296 --out a.png x.xml",
-                             "--frame 10 --out a.png --save s.xml x.xml", "--pak", "--frame 1 --frame 2 --out a x"}) {
+                             "--frame 10 --out a.png --save s.xml x.xml", "--pak", "--frame 1 --frame 2 --out a x",
+                             "--fps 10 x.xml", "--video v.mp4 --fps 0 x.xml", "--video v.mp4 --size 161x120 x.xml",
+                             "--video v.mp4 --size 640 x.xml", "--video v.mp4 --from 500 --to 400 x.xml",
+                             "--video v.mp4 --frame 1 --out a.png x.xml", "--lossless x.xml"}) {
         const Result r = Run(args);
         EXPECT_EQ(2, r.status) << args;
         EXPECT_NE(r.err.find("usage: qmdemo"), std::string::npos) << args;
@@ -152,6 +224,138 @@ TEST_P(BadScripts, ExitWithOneAndSayWhy)
     EXPECT_EQ(1, r.status) << c.what << "\n" << r.err;
     EXPECT_NE(r.err.find(c.error), std::string::npos) << c.what << "\n" << r.err;
 }
+
+struct VideoKind {
+    const char* file;
+    const char* options;
+    const char* video;
+    const char* audio;
+};
+
+class Videos : public QmDemo, public ::testing::WithParamInterface<VideoKind> {};
+
+// One second at 10 frames a second, scaled to 160 x 120: every frame and the
+// music are in the file, with the codecs its extension stands for.
+TEST_P(Videos, HoldEveryFrameAndTheMusicInTheContainersCodecs)
+{
+    const VideoKind& c = GetParam();
+    const std::string script = FlashScript();
+    const Result r = Run(std::string("--pak pak --video ") + c.file + " " + c.options +
+                         " --fps 10 --size 160x120 --from 400 --to 1400 " + script);
+    ASSERT_EQ(0, r.status) << r.err;
+    EXPECT_NE(r.out.find("10 frames at 10 fps"), std::string::npos) << r.out;
+    EXPECT_FALSE(Exists(std::string(c.file) + ".part"));
+    const std::vector<std::string> probe = Probe(c.file);
+    std::string all;
+    for (const std::string& line : probe)
+        all += line + "\n";
+    EXPECT_TRUE(Has(probe, std::string("codec_name=") + c.video)) << all;
+    EXPECT_TRUE(Has(probe, std::string("codec_name=") + c.audio)) << all;
+    EXPECT_TRUE(Has(probe, "width=160")) << all;
+    EXPECT_TRUE(Has(probe, "height=120")) << all;
+    EXPECT_TRUE(Has(probe, "nb_read_frames=10")) << all;
+    EXPECT_NEAR(1.0, Number(probe, "duration"), 0.1) << all;
+}
+
+INSTANTIATE_TEST_SUITE_P(QmDemo, Videos,
+                         ::testing::Values(VideoKind{"v.mp4", "", "h264", "aac"},
+                                           VideoKind{"v.mkv", "", "h264", "aac"},
+                                           VideoKind{"lossless.mkv", "--lossless", "ffv1", "flac"},
+                                           VideoKind{"v.webm", "", "vp9", "opus"}),
+                         [](const ::testing::TestParamInfo<VideoKind>& info) { return "Case" + std::to_string(info.index); });
+
+// A frame of the H.264 video is the picture --frame renders at that time.
+TEST_F(QmDemo, VideoFrameIsTheFrameOfItsTime)
+{
+    const std::string script = StripesScript();
+    const Result video = Run("--pak pak --video v.mp4 --fps 10 --from 300 --to 800 " + script);
+    ASSERT_EQ(0, video.status) << video.err;
+    const Result frame = Run("--pak pak --frame 600 --out at600.png " + script);
+    ASSERT_EQ(0, frame.status) << frame.err;
+    // Frame 3 of the video shows 300 + 3 * 100 ms.
+    Shell("ffmpeg -v error -i v.mp4 -vf 'select=eq(n\\,3)' -frames:v 1 -y third.png");
+    const std::string report =
+        Shell("ffmpeg -i third.png -i at600.png -lavfi psnr -f null - 2>&1 | grep -o 'average:[0-9.inf]*'");
+    ASSERT_EQ(0u, report.find("average:")) << report;
+    const std::string value = report.substr(8);
+    EXPECT_TRUE(value.rfind("inf", 0) == 0 || std::atof(value.c_str()) >= 35.0) << report;
+}
+
+// The picture flashes when the tone strikes (960 ms); in the video, started
+// at 500 ms, the first bright frame and the first loud sample are at most a
+// frame (40 ms at 25 frames a second) apart.
+TEST_F(QmDemo, VideoSoundStartsInSyncWithThePicture)
+{
+    const std::string script = FlashScript();
+    const Result r = Run("--pak pak --video sync.mp4 --fps 25 --from 500 " + script);
+    ASSERT_EQ(0, r.status) << r.err;
+    Shell("ffmpeg -v error -i sync.mp4 -map 0:v -vf scale=16:12 -f rawvideo -pix_fmt gray -y frames.gray");
+    Shell("ffmpeg -v error -i sync.mp4 -map 0:a -ac 1 -ar 48000 -f s16le -y sound.raw");
+    const std::string frames = qmtest::ReadFileText(dir_.Path() + "/frames.gray");
+    const std::string sound = qmtest::ReadFileText(dir_.Path() + "/sound.raw");
+    ASSERT_EQ(25u * 16 * 12, frames.size());
+    int firstBright = -1;
+    for (size_t f = 0; f < 25 && firstBright < 0; ++f) {
+        unsigned sum = 0;
+        for (size_t i = 0; i < 16 * 12; ++i)
+            sum += static_cast<uint8_t>(frames[f * 16 * 12 + i]);
+        if (sum / (16 * 12) > 40)
+            firstBright = static_cast<int>(f);
+    }
+    long firstLoud = -1;
+    for (size_t i = 0; i + 1 < sound.size() && firstLoud < 0; i += 2) {
+        const int16_t sample = static_cast<int16_t>(static_cast<uint8_t>(sound[i]) | static_cast<uint8_t>(sound[i + 1]) << 8);
+        if (std::abs(sample) > 1000)
+            firstLoud = static_cast<long>(i / 2);
+    }
+    ASSERT_GE(firstBright, 0);
+    ASSERT_GE(firstLoud, 0);
+    const double picture = firstBright / 25.0;
+    const double tone = firstLoud / 48000.0;
+    EXPECT_NEAR(0.46, tone, 0.01);
+    EXPECT_LE(std::fabs(picture - tone), 1.0 / 25.0) << picture << " s and " << tone << " s";
+}
+
+struct VideoFailure {
+    const char* what;
+    const char* args;   // before the script
+    const char* before; // shell commands first
+    const char* error;  // on stderr
+    const char* file;   // must not exist afterwards, nor its .part
+    const char* cause = ""; // also on stderr
+};
+
+class VideoFailures : public QmDemo, public ::testing::WithParamInterface<VideoFailure> {};
+
+TEST_P(VideoFailures, ExitWithOneSayWhyAndLeaveNoFile)
+{
+    const VideoFailure& c = GetParam();
+    const std::string script = FlashScript();
+    Script("broken.xml", "<DEMO><CONFIG/></DEMO>");
+    const Result r = Run(std::string("--pak pak ") + c.args, c.before);
+    EXPECT_EQ(1, r.status) << c.what << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.error), std::string::npos) << c.what << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.cause), std::string::npos) << c.what << "\n" << r.err;
+    EXPECT_FALSE(Exists(c.file)) << c.what;
+    EXPECT_FALSE(Exists(std::string(c.file) + ".part")) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    QmDemo, VideoFailures,
+    ::testing::Values(
+        VideoFailure{"unknown extension", "--video v.avi flash.xml", "", "v.avi: unknown video file type", "v.avi"},
+        VideoFailure{"lossless mp4", "--video v.mp4 --lossless flash.xml", "", "--lossless writes .mkv files only",
+                     "v.mp4"},
+        VideoFailure{"no such directory", "--video nowhere/v.mp4 flash.xml", "", "nowhere/v.mp4.part: cannot be written",
+                     "nowhere/v.mp4"},
+        VideoFailure{"script that does not load", "--video v.mp4 broken.xml", "", "the demo could not be loaded",
+                     "v.mp4"},
+        VideoFailure{"music that cannot be read", "--video v.mp4 --music absent.xm flash.xml", "",
+                     "absent.xm", "v.mp4"},
+        // A file size limit stands in for a full disk.
+        VideoFailure{"full disk", "--video v.mp4 --fps 10 flash.xml", "ulimit -f 8 && trap '' XFSZ &&",
+                     "v.mp4.part: ", "v.mp4", "File too large"}),
+    [](const ::testing::TestParamInfo<VideoFailure>& info) { return "Case" + std::to_string(info.index); });
 
 INSTANTIATE_TEST_SUITE_P(
     QmDemo, BadScripts,

@@ -16,8 +16,17 @@ void LogEcho::Flush()
         return;
     char buffer[4096];
     size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file_)) > 0)
+    while ((n = std::fread(buffer, 1, sizeof buffer, file_)) > 0) {
         std::fwrite(buffer, 1, n, stderr);
+        for (size_t i = 0; i < n; ++i) {
+            if (buffer[i] == '\n') {
+                lastLine_ = line_;
+                line_.clear();
+            } else if (buffer[i] != '\r') {
+                line_ += buffer[i];
+            }
+        }
+    }
     std::clearerr(file_); // at the end for now; the log may grow
     std::fflush(stderr);
 }

@@ -16,9 +16,13 @@ public:
 
     // Copies the lines written since the last call.
     void Flush();
+    // The last whole line copied, without its line end.
+    const std::string& LastLine() const { return lastLine_; }
 
 private:
     FILE* file_ = nullptr;
+    std::string line_; // the line being copied
+    std::string lastLine_;
 };
 
 } // namespace qmdemo

@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "VideoExport.h"
+
 namespace qmdemo {
 
 enum class Mode {
     Play,   // in a window, with music, until the end time or Escape
     Frames, // single frames written as PNG pictures
     Save,   // the loaded demo written back as XML
+    Video,  // every frame and the music encoded into a video file
     Help,
 };
 
@@ -26,8 +29,11 @@ struct Options {
     bool windowed = false;
     bool fmod = false;        // the music through the FMOD library
     bool soundDialog = false; // the sound configuration dialog before playing
+    bool watch = false;       // load the demo again when its files change
     std::vector<FrameRequest> frames;
     std::string saveOut;
+    std::string music; // in place of the script's own music
+    VideoRequest video; // out empty: no video
     std::string script;
 };
 

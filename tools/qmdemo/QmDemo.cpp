@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
@@ -13,15 +14,17 @@
 #include "CommandLine.h"
 #include "BuiltinObjects.h"
 #include "DemoBase.h"
+#include "FrameGrab.h"
 #include "LogEcho.h"
 #include "MusicPlayer.h"
 #include "Options.h"
+#include "VideoExport.h"
+#include "WindowPlayer.h"
 #include "reride/Bitmap.h"
 #include "reride/BitmapCodec.h"
 #include "reride/Debug.h"
 #include "reride/Exception.h"
 #include "reride/FileStream.h"
-#include "reride/FramePacer.h"
 #include "reride/MemoryStream.h"
 #include "reride/Package.h"
 #include "reride/Xml.h"
@@ -30,26 +33,8 @@ namespace {
 
 constexpr const char* kLogFile = "quill.log";
 constexpr const char* kDefaultRenderer = "voDuzOR7";
-constexpr int kFrameWidth = 640;
-constexpr int kFrameHeight = 480;
 
 // Music for the modes that have no clock: loads nothing, plays nothing.
-// The demo's music on the library the command line chose, with the sound
-// configuration dialog first when asked for; the demo only ever asks for
-// no dialog.
-class ChosenMusicPlayer : public vantor::MusicPlayer {
-public:
-    ChosenMusicPlayer(vantor::MusicPlayer& player, bool dialog) : player_(player), dialog_(dialog) {}
-    bool Init(bool showDialog) override { return player_.Init(showDialog || dialog_); }
-    bool Load(const reride::String& name, bool fromPackage) override { return player_.Load(name, fromPackage); }
-    bool Play() override { return player_.Play(); }
-    void Stop() override { player_.Stop(); }
-
-private:
-    vantor::MusicPlayer& player_;
-    bool dialog_;
-};
-
 class SilentMusicPlayer : public vantor::MusicPlayer {
 public:
     bool Init(bool) override { return true; }
@@ -72,54 +57,11 @@ void ShowProgress(int done, int total, void*)
     std::fflush(stderr);
 }
 
-void ShowFullSize(Device3D* device)
-{
-    device->SetViewport(Viewport{0, 0, kFrameWidth, kFrameHeight, 0.0f, 1.0f});
-    device->Resize(0, 0);
-}
-
-int Play(vantor::DemoBase& demo, qmdemo::LogEcho& echo)
-{
-    Device3D* device = demo.GetDevice();
-    vantor::DemoWindow* window = demo.GetWindow();
-    ShowFullSize(device);
-    if (window)
-        window->ShowWindow();
-    demo.Start();
-    const auto start = std::chrono::steady_clock::now();
-    unsigned frames = 0;
-    // No more frames than the display shows.
-    reride::FramePacer pacer;
-    pacer.SetRate(reride::FramePacer::DisplayRate(window ? window->GetHandle()->window : nullptr));
-    while (!window || (window->PumpEvents() && !window->IsStopRequested())) {
-        device->BeginScene();
-        const bool more = demo.Tick();
-        device->EndScene();
-        device->Present(1);
-        pacer.Wait();
-        ++frames;
-        echo.Flush();
-        if (!more)
-            break;
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%u frames in %.2f s: %.1f frames per second on average\n", frames, seconds,
-                seconds > 0 ? frames / seconds : 0.0);
-    return 0;
-}
-
 // The frame the objects see at that demo time, as a PNG file.
 void WriteFrame(vantor::DemoBase& demo, const qmdemo::FrameRequest& request)
 {
-    Device3D* device = demo.GetDevice();
-    device->SetClearColor(0xFF000000);
-    device->Clear(3);
-    device->BeginScene();
-    demo.Render(request.time + static_cast<uint32_t>(demo.GetOffset()));
-    device->EndScene();
-    reride::Bitmap frame(kFrameWidth, kFrameHeight, reride::PixelFormat::RGB888());
-    if (!device->CopyToBitmap(1, &frame, 0, 0))
-        throw reride::Exception("qmdemo", "the renderer gave no picture of the frame", "QmDemo");
+    reride::Bitmap frame(qmdemo::kFrameWidth, qmdemo::kFrameHeight, reride::PixelFormat::RGB888());
+    qmdemo::GrabFrame(demo, request.time, frame);
     reride::MemoryStream png;
     reride::FindBitmapCodec("png")->Encode(frame, png, request.out.c_str());
     reride::FileStream out(request.out.c_str(), reride::kFileWrite);
@@ -129,7 +71,7 @@ void WriteFrame(vantor::DemoBase& demo, const qmdemo::FrameRequest& request)
 
 int Frames(vantor::DemoBase& demo, const qmdemo::Options& options)
 {
-    ShowFullSize(demo.GetDevice());
+    qmdemo::ShowFullSize(demo.GetDevice());
     for (const qmdemo::FrameRequest& request : options.frames) {
         WriteFrame(demo, request);
         std::printf("frame at %u ms written to %s\n", request.time, request.out.c_str());
@@ -153,7 +95,7 @@ int Save(const vantor::DemoBase& demo, const qmdemo::Options& options)
 }
 
 int LoadAndRun(vantor::DemoBase& demo, const reride::TiXmlElement* root, const qmdemo::Options& options,
-               qmdemo::LogEcho& echo)
+               const std::string& musicName, qmdemo::LogEcho& echo)
 {
     reride::dprintf("qmdemo: loading %s", options.script.c_str());
     if (!demo.Load(root)) {
@@ -168,7 +110,7 @@ int LoadAndRun(vantor::DemoBase& demo, const reride::TiXmlElement* root, const q
     case qmdemo::Mode::Save:
         return Save(demo, options);
     default:
-        return Play(demo, echo);
+        return qmdemo::ExportVideo(demo, musicName, options.video);
     }
 }
 
@@ -181,6 +123,17 @@ int ReportFailure(const reride::Exception& failure, qmdemo::LogEcho& echo)
 
 int Run(const qmdemo::Options& options, qmdemo::LogEcho& echo)
 {
+    if (options.mode == qmdemo::Mode::Video) {
+        std::string error;
+        if (!qmdemo::CheckVideoRequest(options.video, error)) {
+            std::fprintf(stderr, "qmdemo: %s\n", error.c_str());
+            return 1;
+        }
+        // The video needs no window: without a display the renderer draws
+        // off screen.
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+            setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    }
     if (!options.pak.empty())
         reride::Package::SetLocation(options.pak);
 
@@ -191,29 +144,36 @@ int Run(const qmdemo::Options& options, qmdemo::LogEcho& echo)
         std::fprintf(stderr, "qmdemo: %s: no DEMO element\n", options.script.c_str());
         return 1;
     }
+    std::string musicName;
     // The tool always draws with a device of its own.
-    if (reride::TiXmlElement* config = root->FirstChildElement("CONFIG"))
+    if (reride::TiXmlElement* config = root->FirstChildElement("CONFIG")) {
         if (!config->Attribute("renderer"))
             config->SetAttribute("renderer", options.renderer.empty() ? kDefaultRenderer : options.renderer.c_str());
+        if (!options.music.empty())
+            config->SetAttribute("music", options.music.c_str());
+        if (const char* music = config->Attribute("music"))
+            musicName = music;
+    }
+
+    if (options.mode == qmdemo::Mode::Play) {
+        const reride::TiXmlElement* config = root->FirstChildElement("CONFIG");
+        if (!config) {
+            std::fprintf(stderr, "qmdemo: %s: the demo could not be loaded\n", options.script.c_str());
+            return 1;
+        }
+        reride::dprintf("qmdemo: playing %s", options.script.c_str());
+        return qmdemo::PlayInWindow(options, *config, echo);
+    }
 
     SilentMusicPlayer silence; // outlives the demo
-    std::unique_ptr<vantor::MusicPlayer> chosen;
-    std::unique_ptr<ChosenMusicPlayer> music;
-    if (options.mode == qmdemo::Mode::Play && (options.fmod || options.soundDialog)) {
-        chosen.reset(vantor::CreateMusicPlayer(options.fmod ? 1 : -1));
-        music = std::make_unique<ChosenMusicPlayer>(*chosen, options.soundDialog);
-    }
     vantor::DemoBase demo;
     RegisterBuiltinObjects(demo.GetRegistry());
-    if (options.mode != qmdemo::Mode::Play)
-        demo.SetMusicPlayer(&silence);
-    else if (music)
-        demo.SetMusicPlayer(music.get());
-    demo.SetWindowed(options.windowed || options.mode != qmdemo::Mode::Play);
+    demo.SetMusicPlayer(&silence);
+    demo.SetWindowed(true);
     demo.SetProgressCallback(ShowProgress, nullptr);
     // What the plug-ins throw is reported while the demo still holds them.
     try {
-        return LoadAndRun(demo, root, options, echo);
+        return LoadAndRun(demo, root, options, musicName, echo);
     } catch (const reride::Exception& failure) {
         return ReportFailure(failure, echo);
     }

@@ -1,7 +1,10 @@
 // The window a demo opens for the device it creates itself: it remembers when
 // the user asked to stop (Escape or closing the window), so whoever runs the
-// demo's frames can end them.
+// demo's frames can end them, and keeps the other keys pressed since its
+// owner last looked, for tools that let the user steer the demo.
 #pragma once
+
+#include <vector>
 
 #include "reride/WindowBase.h"
 
@@ -9,13 +12,23 @@ namespace vantor {
 
 class DemoWindow : public reride::WindowBase {
 public:
+    struct KeyPress {
+        int code; // as OnKey receives it
+        bool shift; // a Shift key was held
+    };
+
     void OnKey(int code, bool released) override;
     void OnClose() override;
 
     bool IsStopRequested() const { return stopRequested_; }
+    // The keys pressed since the last call, oldest first.
+    std::vector<KeyPress> TakeKeyPresses();
 
 private:
     bool stopRequested_ = false;
+    bool leftShift_ = false;
+    bool rightShift_ = false;
+    std::vector<KeyPress> presses_;
 };
 
 } // namespace vantor

@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# qmdemo's window as a demo maker uses it, on an X display (a virtual one
+# when there is none):
+#  - with --watch, a colour changed in the script shows in the window; a
+#    broken script leaves the last good picture with the error line over it
+#    and the process alive; the fixed script clears the error;
+#  - the timeline: paused and moved with the keys, the window shows the
+#    frame --frame renders at that time.
+# Usage: qmdemo_window_e2e.sh <build directory>
+set -euo pipefail
+
+build=$(cd "$1" && pwd)
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+
+work=$(mktemp -d)
+pid=""
+cleanup() {
+  if [ -n "$pid" ]; then kill -9 "$pid" 2>/dev/null || true; fi
+  if [ -n "${QM_E2E_KEEP:-}" ]; then rm -rf "$QM_E2E_KEEP"; cp -r "$work" "$QM_E2E_KEEP"; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$work/err" ] && sed 's/^/  stderr: /' "$work/err" >&2
+  exit 1
+}
+export SDL_AUDIODRIVER=dummy
+# shellcheck source=player_control.sh
+source "$(dirname "$0")/player_control.sh"
+
+alive() { kill -0 "$pid" 2>/dev/null || fail "qmdemo ended unexpectedly"; }
+window_of() {
+  local id="" i
+  for ((i = 0; i < 300; i++)); do
+    id=$(xdotool search --name '^Quillomere demo$' 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] && break
+    sleep 0.1
+  done
+  [ -n "$id" ] || fail "no qmdemo window appeared"
+  for ((i = 0; i < 50; i++)); do
+    xdotool windowfocus "$id" 2>/dev/null && break
+    sleep 0.1
+  done
+  echo "$id"
+}
+shoot() { xwd -root -silent | convert xwd:- -crop "640x480+${wx}+${wy}" +repage "$1"; }
+# The colour of the pixel at $2,$3 of picture $1 as rrggbb.
+pixel() { convert "$1" -format "%[hex:p{$2,$3}]" info: | cut -c1-6; }
+# Pixels of $1 and $2 that differ by more than a little.
+differ() { local r; r=$(compare -metric AE -fuzz 4% "$1" "$2" null: 2>&1 || true); echo "${r%% *}"; }
+
+# A ground of one colour, drawn by the effects plug-in's cleaner.
+script() {
+  cat >"$work/demo.xml" <<XML
+<DEMO><CONFIG endframe="600000"><IMPORT><DLL name="Plenor"/></IMPORT></CONFIG>
+  <SCENEOBJECT type="BackgroundCleaner" name="ground">
+    <TRACK name="active" ID="i"><KEY P="0" val="1"/></TRACK>
+    <TRACK name="mode" ID="i"><KEY P="0" val="3"/></TRACK>
+    <TRACK name="color" ID="v4"><KEY P="0" T="1" X="$1" Y="$2" Z="$3" W="1"/></TRACK>
+  </SCENEOBJECT>
+</DEMO>
+XML
+}
+
+echo "== --watch: an edit shows, a broken script keeps the last picture, a fix clears the error"
+script 1 0 0
+(cd "$work" && exec "$build/qmdemo" --window --watch demo.xml >"$work/out" 2>"$work/err") &
+pid=$!
+window=$(window_of)
+read -r wx wy < <(xdotool getwindowgeometry "$window" | awk '/Position:/ { split($2, p, ","); print p[1], p[2] }')
+sleep 1.5
+shoot "$work/red.png"
+[ "$(pixel "$work/red.png" 320 240)" = FF0000 ] || fail "the first picture is not red: $(pixel "$work/red.png" 320 240)"
+
+script 0 0 1
+sleep 1.5
+alive
+shoot "$work/blue.png"
+[ "$(pixel "$work/blue.png" 320 240)" = 0000FF ] || fail "the edit did not show: $(pixel "$work/blue.png" 320 240)"
+
+printf '<DEMO><CONFIG endframe="1000">\n  <SCENEOBJECT\n</DEMO>\n' >"$work/demo.xml"
+sleep 1.5
+alive
+shoot "$work/broken.png"
+[ "$(pixel "$work/broken.png" 320 240)" = 0000FF ] || fail "the last good picture is gone"
+grep -q 'demo.xml: .*line 3' "$work/err" || fail "the log does not name the file and the place"
+# The error line: reddish text on dark red along the top.
+line=$(convert "$work/broken.png" -crop 400x18+4+4 +repage -fuzz 15% -fill white -opaque '#FF8080' \
+  -fill black +opaque white -format '%[fx:round(mean*w*h)]' info:)
+((line > 50)) || fail "no error line over the picture ($line text pixels)"
+
+script 0 1 0
+sleep 1.5
+alive
+shoot "$work/fixed.png"
+[ "$(pixel "$work/fixed.png" 320 240)" = 00FF00 ] || fail "the fix did not show"
+[ "$(pixel "$work/fixed.png" 300 10)" = 00FF00 ] || fail "the error line stayed after the fix"
+xdotool key --window "$window" Escape
+wait_exit "$pid" 20
+pid=""
+[ "$code" = 0 ] || fail "exit code $code"
+
+echo "== the timeline: paused, moved with the keys, the window shows --frame's picture"
+# A ground whose colour changes over ten seconds.
+cat >"$work/ramp.xml" <<XML
+<DEMO><CONFIG endframe="600000"><IMPORT><DLL name="Plenor"/></IMPORT></CONFIG>
+  <SCENEOBJECT type="BackgroundCleaner" name="ground">
+    <TRACK name="active" ID="i"><KEY P="0" val="1"/></TRACK>
+    <TRACK name="mode" ID="i"><KEY P="0" val="3"/></TRACK>
+    <TRACK name="color" ID="v4"><KEY P="0" T="1" X="0" Y="0" Z="0" W="1"/><KEY P="20000" T="1" X="1" Y="0.5" Z="0.25" W="1"/></TRACK>
+  </SCENEOBJECT>
+</DEMO>
+XML
+(cd "$work" && exec "$build/qmdemo" --window ramp.xml >"$work/out" 2>"$work/err") &
+pid=$!
+window=$(window_of)
+read -r wx wy < <(xdotool getwindowgeometry "$window" | awk '/Position:/ { split($2, p, ","); print p[1], p[2] }')
+sleep 1
+# Pause, back to the start, then 10 s + 1 s + 1 s - 1 s forward: 11 s.
+for key in space Home shift+Right Right Right Left; do
+  xdotool key "$key"
+  sleep 0.3
+done
+sleep 0.5
+alive
+shoot "$work/at11.png"
+(cd "$work" && env SDL_VIDEODRIVER=offscreen "$build/qmdemo" --frame 11000 --out frame11.png ramp.xml >/dev/null 2>&1) ||
+  fail "--frame did not render"
+changed=$(differ "$work/at11.png" "$work/frame11.png")
+echo "   pixels that differ from --frame 11000: $changed"
+((changed < 100)) || fail "the window does not show the frame at 11 s"
+xdotool key --window "$window" Escape
+wait_exit "$pid" 20
+pid=""
+[ "$code" = 0 ] || fail "exit code $code"
+echo "PASS"

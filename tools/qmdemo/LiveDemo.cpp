@@ -1,0 +1,136 @@
+#include "LiveDemo.h"
+
+#include <filesystem>
+
+#include "BuiltinObjects.h"
+#include "reride/Debug.h"
+#include "reride/Exception.h"
+#include "reride/MemoryStream.h"
+#include "reride/Package.h"
+
+namespace qmdemo {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The script's text, from a file or the package; throws naming it.
+std::string ReadText(const std::string& name)
+{
+    reride::MemoryStream stream(name.c_str());
+    const char* data = reinterpret_cast<const char*>(stream.GetData());
+    return std::string(data, data + stream.GetSize());
+}
+
+// Where a name from the script lives on disk: a package member in a
+// directory package, the package archive itself, or a plain file.
+std::string FileOnDisk(const std::string& name)
+{
+    if (!reride::Package::IsPackageName(name.c_str()))
+        return name;
+    const std::string location = reride::Package::GetLocation();
+    std::error_code error;
+    if (fs::is_directory(location, error))
+        return location + "/" + name.substr(std::string(reride::Package::kPrefix).size());
+    return location;
+}
+
+// Every attribute value of the document that names an existing file.
+void CollectNames(const reride::TiXmlElement* element, std::vector<std::string>& names)
+{
+    for (; element; element = element->NextSiblingElement()) {
+        for (const reride::TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
+            const std::string value = a->ValueStr();
+            // Only names the demo may read: no absolute paths, nothing that
+            // climbs out of its directory.
+            if (value.empty() || value[0] == '/' || value.find('.') == std::string::npos ||
+                value.find("..") != std::string::npos)
+                continue;
+            const std::string path = FileOnDisk(value);
+            std::error_code error;
+            if (fs::is_regular_file(path, error))
+                names.push_back(path);
+        }
+        CollectNames(element->FirstChildElement(), names);
+    }
+}
+
+} // namespace
+
+LiveDemo::LiveDemo(std::string script, std::string musicOverride, Device3D* device, vantor::MusicPlayer* player,
+                   LogEcho& echo)
+    : script_(std::move(script)), musicOverride_(std::move(musicOverride)), device_(device), player_(player),
+      echo_(echo)
+{
+}
+
+LiveDemo::~LiveDemo() = default;
+
+std::unique_ptr<vantor::DemoBase> LiveDemo::Build(reride::TiXmlDocument& document)
+{
+    reride::TiXmlElement* root = document.FirstChildElement("DEMO");
+    if (!root)
+        throw reride::Exception("qmdemo", (script_ + ": no DEMO element").c_str(), "LiveDemo");
+    if (reride::TiXmlElement* config = root->FirstChildElement("CONFIG"))
+        if (!musicOverride_.empty())
+            config->SetAttribute("music", musicOverride_.c_str());
+    auto demo = std::make_unique<vantor::DemoBase>();
+    RegisterBuiltinObjects(demo->GetRegistry());
+    demo->SetDevice(device_);
+    demo->SetMusicPlayer(player_);
+    if (!demo->Load(root)) {
+        echo_.Flush();
+        throw reride::Exception("qmdemo", (script_ + ": the demo could not be loaded: " + echo_.LastLine()).c_str(),
+                                "LiveDemo");
+    }
+    return demo;
+}
+
+std::unique_ptr<vantor::DemoBase> LiveDemo::BuildFromText(const std::string& text)
+{
+    reride::TiXmlDocument document(script_.c_str());
+    reride::ParseXmlText(document, text.data(), text.size());
+    return Build(document);
+}
+
+bool LiveDemo::Load(bool fresh)
+{
+    std::string text;
+    try {
+        named_.assign(1, FileOnDisk(script_));
+        text = ReadText(script_);
+        reride::TiXmlDocument document;
+        reride::LoadXmlDocument(document, script_.c_str());
+        named_.clear();
+        named_.push_back(FileOnDisk(script_));
+        CollectNames(document.FirstChildElement(), named_);
+        if (fresh)
+            demo_.reset();
+        std::unique_ptr<vantor::DemoBase> demo = Build(document);
+        demo_ = std::move(demo);
+        goodText_ = text;
+        error_.clear();
+        return true;
+    } catch (const reride::Exception& failure) {
+        error_ = std::string(failure.GetMessage());
+        if (error_.find(script_) == std::string::npos)
+            error_ = script_ + ": " + error_;
+    }
+    reride::dprintf("qmdemo: %s", error_.c_str());
+    echo_.Flush();
+    if (!demo_ && !goodText_.empty()) {
+        try {
+            demo_ = BuildFromText(goodText_);
+        } catch (const reride::Exception& failure) {
+            reride::dprintf("qmdemo: the last good script does not load either: %s", failure.GetMessage());
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> LiveDemo::NamedFiles() const
+{
+    return named_;
+}
+
+} // namespace qmdemo
