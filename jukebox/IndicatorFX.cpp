@@ -79,7 +79,7 @@ void CIndicatorFX::Update()
 void CIndicatorFX::DrawEntry(int index)
 {
     if (index >= 0 && index < static_cast<int>(entries_.size()))
-        device_->DrawImage(1, entries_[index].image, entries_[index].x, entries_[index].y);
+        device_->DrawImage(kImageCopy, entries_[index].image, entries_[index].x, entries_[index].y);
 }
 
 void CIndicatorFX::Draw()

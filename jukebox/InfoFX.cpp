@@ -158,7 +158,7 @@ void CInfoFX::Draw()
         reride::SetAlphaFunc(4, 0);
         reride::AlphaBlend(0, 0, *image_, *text_);
     }
-    device_->DrawImage(1, image_, blitX_, blitY_);
+    device_->DrawImage(kImageCopy, image_, blitX_, blitY_);
 }
 
 bool CInfoFX::Update()

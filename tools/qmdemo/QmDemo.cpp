@@ -91,7 +91,7 @@ int Play(vantor::DemoBase& demo, qmdemo::LogEcho& echo)
         device->BeginScene();
         const bool more = demo.Tick();
         device->EndScene();
-        device->Present(1);
+        device->Present(kPresentFrame);
         ++frames;
         echo.Flush();
         if (!more)
@@ -108,12 +108,12 @@ void WriteFrame(vantor::DemoBase& demo, const qmdemo::FrameRequest& request)
 {
     Device3D* device = demo.GetDevice();
     device->SetClearColor(0xFF000000);
-    device->Clear(3);
+    device->Clear(kClearColorBuffer | kClearDepthBuffer);
     device->BeginScene();
     demo.Render(request.time + static_cast<uint32_t>(demo.GetOffset()));
     device->EndScene();
     reride::Bitmap frame(kFrameWidth, kFrameHeight, reride::PixelFormat::RGB888());
-    if (!device->CopyToBitmap(1, &frame, 0, 0))
+    if (!device->CopyToBitmap(kCopyFrame, &frame, 0, 0))
         throw reride::Exception("qmdemo", "the renderer gave no picture of the frame", "QmDemo");
     reride::MemoryStream png;
     reride::FindBitmapCodec("png")->Encode(frame, png, request.out.c_str());

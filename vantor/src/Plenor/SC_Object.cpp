@@ -13,11 +13,6 @@ namespace {
 constexpr uint32_t kTag = MakeTag("obj ");
 constexpr const char* kLoadName = "SC_Object::Load";
 constexpr float kFloatMax = 3.4028235e38f;
-constexpr int kWorldTransform = 1;
-constexpr int kNormalizeCap = 8;
-constexpr int kBlendingCap = 2;
-constexpr int kPoints = 1;
-constexpr int kTriangleList = 4;
 
 vantor::Vec3 Xyz(const vantor::Vec4& v)
 {
@@ -186,16 +181,16 @@ void SC_Object::Draw(SC_Camera* camera)
     if (!(flags & 3))
         return;
     if (flags & 4)
-        d.Enable(kNormalizeCap);
+        d.Enable(kCapNormalize);
     else
-        d.Disable(kNormalizeCap);
+        d.Disable(kCapNormalize);
     if (flags & 32)
-        d.Enable(kBlendingCap);
+        d.Enable(kCapBlending);
     else
-        d.Disable(kBlendingCap);
+        d.Disable(kCapBlending);
     d.DrawIndexedBuffer((flags & 2) ? kPoints : kTriangleList, indexBuffer);
-    d.Disable(kNormalizeCap);
-    d.Disable(kBlendingCap);
+    d.Disable(kCapNormalize);
+    d.Disable(kCapBlending);
 }
 
 } // namespace plenor

@@ -26,8 +26,6 @@ constexpr uint32_t kEndTag = MakeTag("eof ");
 // The smallest list element: its header and the element base.
 constexpr uint32_t kSmallestElement = kChunkHeaderSize + SC_Element::kBaseSize;
 
-constexpr int kAmbientState = 19;
-constexpr int kLightingCap = 9;
 
 // Elements of a list are loaded with the preserve flag only when they are
 // mesh objects.
@@ -387,13 +385,13 @@ void SC_Scene::Render()
     if (!device)
         return;
     Device3D& d = *device;
-    d.SetRenderState(kAmbientState, ambient);
+    d.SetRenderState(kStateAmbient, ambient);
     const int used = static_cast<int>(std::min<size_t>(lights.size(), kLightSlots));
     for (int slot = used; slot < kLightSlots; ++slot)
         d.EnableLight(slot, false);
     for (int i = 0; i < used; ++i)
         lights[static_cast<size_t>(i)]->Apply(i);
-    d.Enable(kLightingCap);
+    d.Enable(kCapLighting);
     fog.Apply();
     if (vertexPool.vertexBuffer)
         d.SetVertexBuffer(vertexPool.vertexBuffer);
