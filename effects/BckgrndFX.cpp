@@ -6,6 +6,7 @@
 
 #include "Globals.h"
 #include "Scene3DS.h"
+#include "SkinXml.h"
 #include "Timer.h"
 #include "reride/Exception.h"
 #include "reride/Xml.h"
@@ -58,9 +59,9 @@ void CBckgrndFX::Init(Device3D* device, const TiXmlElement* section)
         Fail("Configuration file couldn't be parsed");
     const TiXmlElement* info = section->FirstChildElement("info");
     int count = 0;
-    if (!reride::IntAttribute(info, "number", count) || !reride::FloatAttribute(info, "fps", fps_) ||
-        !reride::FloatAttribute(info, "scale", scale_) || !reride::FloatAttribute(info, "posx", position_[0]) ||
-        !reride::FloatAttribute(info, "posy", position_[1]) || !reride::FloatAttribute(info, "posz", position_[2]))
+    if (!skinxml::ReadInt(info, "number", count) || !skinxml::ReadFloat(info, "fps", fps_) ||
+        !skinxml::ReadFloat(info, "scale", scale_) || !skinxml::ReadFloat(info, "posx", position_[0]) ||
+        !skinxml::ReadFloat(info, "posy", position_[1]) || !skinxml::ReadFloat(info, "posz", position_[2]))
         Fail("Configuration file couldn't be parsed");
     if (count < 2)
         Fail("The morph section needs at least two shapes");
@@ -68,7 +69,7 @@ void CBckgrndFX::Init(Device3D* device, const TiXmlElement* section)
     const TiXmlElement* entry = section->FirstChildElement("entry");
     for (int i = 0; i < count; ++i, entry = entry->NextSiblingElement("entry")) {
         float frame = 0.0f;
-        if (!entry || !reride::FloatAttribute(entry, "frame", frame) || !entry->GetText())
+        if (!entry || !skinxml::ReadFloat(entry, "frame", frame) || !entry->GetText())
             Fail("Configuration file couldn't be parsed");
         const float previous = entries_.empty() ? 0.0f : entries_.back().frame;
         if ((entries_.empty() && frame != 0.0f) || (!entries_.empty() && !(frame > previous)))
@@ -172,7 +173,7 @@ void CBckgrndFX::Draw()
         return;
     if (driverFix_)
         sched_yield();
-    const float t = g_timer ? g_timer->currentTime : 0.0f;
+    const float t = FrameTime();
     const float f = FrameAt(t);
 
     device_->SetRenderState(kStateCullMode, kCullCounterClockwise);

@@ -7,6 +7,7 @@
 #include "Device3D.h"
 #include "Globals.h"
 #include "Overlay2D.h"
+#include "SkinXml.h"
 #include "Timer.h"
 #include "reride/Exception.h"
 #include "reride/Xml.h"
@@ -25,7 +26,7 @@ constexpr int kMaxBubbles = 20000;
 
 float Now()
 {
-    return g_timer ? g_timer->currentTime : 0.0f;
+    return FrameTime();
 }
 
 } // namespace
@@ -45,9 +46,9 @@ void CBubblesFX::Init(Device3D* device, const TiXmlElement* section)
         Malformed();
     const TiXmlElement* info = section->FirstChildElement("info");
     int count = 0;
-    if (!reride::IntAttribute(info, "number", count) || !reride::IntAttribute(info, "numback", numBack_) ||
-        !reride::IntAttribute(info, "numfront", numFront_) || !reride::IntAttribute(info, "maxx", maxX_) ||
-        !reride::IntAttribute(info, "maxy", maxY_))
+    if (!skinxml::ReadInt(info, "number", count) || !skinxml::ReadInt(info, "numback", numBack_) ||
+        !skinxml::ReadInt(info, "numfront", numFront_) || !skinxml::ReadInt(info, "maxx", maxX_) ||
+        !skinxml::ReadInt(info, "maxy", maxY_))
         Malformed();
     if (count < 1)
         Malformed("The bubbles section names no picture");

@@ -52,7 +52,7 @@ void CLiquidFX::Draw()
     device_->ResetTransform(kViewTransform);
     device_->SetTextureShader(shader_);
 
-    const float t = (g_timer ? g_timer->currentTime : 0.0f) * 0.5f;
+    const float t = FrameTime() * 0.5f;
     for (int c = 0; c <= kCells; ++c)
         for (int r = 0; r <= kCells; ++r)
             GridPoint(t, c, r, grid_[c][r][0], grid_[c][r][1]);

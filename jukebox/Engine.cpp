@@ -17,6 +17,7 @@
 #include "LiquidFX.h"
 #include "Music.h"
 #include "Overlay2D.h"
+#include "SkinXml.h"
 #include "Timer.h"
 #include "bass/bass.h"
 #include "reride/Exception.h"
@@ -47,10 +48,7 @@ constexpr size_t kMaxNameLength = 259;
 
 int RequireInt(const TiXmlElement* element, const char* name, const char* where)
 {
-    int value = 0;
-    if (!reride::IntAttribute(element, name, value))
-        Malformed(where);
-    return value;
+    return skinxml::RequireInt(element, name, where, "Engine");
 }
 
 // The text of a child element, or null when it is absent or empty.
@@ -65,7 +63,7 @@ const char* ChildText(const TiXmlElement* element, const char* child, const char
 
 float Now()
 {
-    return g_timer ? g_timer->currentTime : 0.0f;
+    return FrameTime();
 }
 
 } // namespace
