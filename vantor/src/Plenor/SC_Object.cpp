@@ -43,7 +43,7 @@ bool SC_Object::Load(reride::Stream& stream, bool keep)
     indices.clear();
     indexCount = 0;
     if (static_cast<uint64_t>(count) * 2 > BytesLeft(stream)) {
-        reride::dprintf("%s {%s}, %u indices run past the end of the file", kLoadName, TrimmedName(), count);
+        Findings().Report("%s {%s}, %u indices run past the end of the file", kLoadName, TrimmedName(), count);
         return false;
     }
     indices.resize(count);

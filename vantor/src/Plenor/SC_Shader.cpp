@@ -57,11 +57,11 @@ bool SC_Shader::Load(reride::Stream& stream)
         !ReadU32(stream, count))
         return false;
     if (count == 0) {
-        reride::dprintf("%s {%s}, 0 stages defined", kLoadName, TrimmedName());
+        Findings().Report("%s {%s}, 0 stages defined", kLoadName, TrimmedName());
         return false;
     }
     if (count > kMaxStages) {
-        reride::dprintf("%s {%s}, %u stages defined, at most %u are allowed", kLoadName, TrimmedName(), count,
+        Findings().Report("%s {%s}, %u stages defined, at most %u are allowed", kLoadName, TrimmedName(), count,
                         kMaxStages);
         MarkInvalid();
         return false;
@@ -72,7 +72,7 @@ bool SC_Shader::Load(reride::Stream& stream)
             return false;
         if (!HasTerminator(stages[i])) {
             stages[i].textureName[sizeof stages[i].textureName - 1] = '\0';
-            reride::dprintf("%s {%s}, Texture name of stage %u has no terminating zero", kLoadName, TrimmedName(), i);
+            Findings().Report("%s {%s}, Texture name of stage %u has no terminating zero", kLoadName, TrimmedName(), i);
             MarkInvalid();
             return false;
         }
