@@ -571,7 +571,8 @@ void DeviceGl::SetRenderState(int state, uint32_t value)
 {
     if (!unknown_->Check(SceneState::KnownState(state), "render state", state))
         return;
-    unknown_->Check(scene_.SetRenderState(state, value), "render state " + std::to_string(state) + " value", value);
+    if (!scene_.SetRenderState(state, value))
+        unknown_->Check(false, "render state " + std::to_string(state) + " value", value);
 }
 
 } // namespace vodu
