@@ -31,7 +31,7 @@ namespace {
 constexpr int kRate = 44100;
 constexpr size_t kBufferFrames = 1024; // the player's short buffer
 constexpr size_t kMinuteFrames = 60 * kRate;
-constexpr uint32_t kPlayerMusic = 0x101;
+constexpr uint32_t kPlayerMusic = BASS_MUSIC_SINC_INTERPOLATION | BASS_MUSIC_VOLUME_RAMPING;
 
 struct Song {
     std::string name;

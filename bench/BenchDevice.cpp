@@ -87,7 +87,7 @@ struct Scene {
         sprite = device->CreateTexture(&disc, 0);
         plain = device->CreateTextureShader();
         plain->SetTexture(0, background);
-        plain->SetFilters(0, 1, 1, 0);
+        plain->SetFilters(0, kFilterNearest, kFilterNearest, kFilterNone);
 
         // A skin: an opaque frame and buttons around a keyed-out window.
         reride::Bitmap skin(640, 480, reride::PixelFormat::ARGB8888());
@@ -133,48 +133,48 @@ struct Scene {
 
     void PixelSpace()
     {
-        device->ResetTransform(1);
-        device->ResetTransform(2);
+        device->ResetTransform(kWorldTransform);
+        device->ResetTransform(kViewTransform);
         device->SetOrthoProjection(0, 640, 0, 480, 0, 1);
     }
 
     void JukeboxFrame()
     {
-        device->Clear(3);
+        device->Clear(kClearColorBuffer | kClearDepthBuffer);
         device->BeginScene();
         device->SetTexture(0, background);
         for (const Quad& q : grid)
-            device->DrawPrimitive(6, 0x101, 4, q.v);
-        device->Enable(2);
-        device->SetRenderState(1, 4);
-        device->SetRenderState(2, 5);
+            device->DrawPrimitive(kTriangleFan, kVertexColor | kVertexUv, 4, q.v);
+        device->Enable(kCapBlending);
+        device->SetRenderState(kStateBlendSource, kBlendSourceAlpha);
+        device->SetRenderState(kStateBlendDest, kBlendInverseSourceAlpha);
         device->SetTexture(0, sprite);
         for (const Quad& q : sprites)
-            device->DrawPrimitive(6, 0x101, 4, q.v);
-        device->Disable(2);
-        device->DrawImage(1, panel, 0, 0);
+            device->DrawPrimitive(kTriangleFan, kVertexColor | kVertexUv, 4, q.v);
+        device->Disable(kCapBlending);
+        device->DrawImage(kImageCopy, panel, 0, 0);
         device->EndScene();
-        device->Present(1);
+        device->Present(kPresentFrame);
     }
 
     void BoundFrame(bool filtered)
     {
-        device->Clear(3);
+        device->Clear(kClearColorBuffer | kClearDepthBuffer);
         device->BeginScene();
         device->SetTexture(0, background);
         device->SetTextureShader(filtered ? nullptr : plain);
         for (const Quad& q : fill)
-            device->DrawPrimitive(6, 0x101, 4, q.v);
+            device->DrawPrimitive(kTriangleFan, kVertexColor | kVertexUv, 4, q.v);
         device->SetTextureShader(nullptr);
         device->EndScene();
-        device->Present(1);
+        device->Present(kPresentFrame);
     }
 
     // Waits for the drawing queued so far (reading pixels back does).
     void Finish()
     {
         reride::Bitmap pixel(1, 1, reride::PixelFormat::RGB888());
-        device->CopyToBitmap(1, &pixel, 0, 0);
+        device->CopyToBitmap(kCopyFrame, &pixel, 0, 0);
     }
 };
 
@@ -250,7 +250,7 @@ void BM_DrawPrimitiveFan(benchmark::State& state)
     s->device->SetTexture(0, s->background);
     const Quad q = MakeQuad(100, 100, 132, 132, 0, 0, 0.05f, 0.05f, 0xFFFFFFFF);
     for (auto _ : state)
-        s->device->DrawPrimitive(6, 0x101, 4, q.v);
+        s->device->DrawPrimitive(kTriangleFan, kVertexColor | kVertexUv, 4, q.v);
     s->Finish();
 }
 BENCHMARK(BM_DrawPrimitiveFan)->UseRealTime();
@@ -260,7 +260,7 @@ void BM_DrawImage(benchmark::State& state)
 {
     Scene* s = TheScene();
     for (auto _ : state)
-        s->device->DrawImage(1, s->button, 200, 200);
+        s->device->DrawImage(kImageCopy, s->button, 200, 200);
     s->Finish();
 }
 BENCHMARK(BM_DrawImage)->UseRealTime();

@@ -97,9 +97,10 @@ double ThroughBass(const std::string& file, std::vector<uint8_t>& song)
     // 16-bit output, sinc interpolation and ramping: what the FMOD mixer
     // "Quality Autodetect" picks.
     return MixMinute(
-        file, [] { return BASS_Init(-1, kRate, 0x10, nullptr) != 0; },
+        file, [] { return BASS_Init(BASS_DEVICE_DEFAULT, kRate, BASS_INIT_INT16, nullptr) != 0; },
         [&] {
-            const HMUSIC music = BASS_MusicLoad(1, song.data(), 0, static_cast<uint32_t>(song.size()), 0x101);
+            const HMUSIC music = BASS_MusicLoad(1, song.data(), 0, static_cast<uint32_t>(song.size()),
+                                                 BASS_MUSIC_SINC_INTERPOLATION | BASS_MUSIC_VOLUME_RAMPING);
             return music && BASS_MusicPlay(music);
         },
         [] { BASS_Free(); });

@@ -90,7 +90,7 @@ struct LoadedDemo {
         device->BeginScene();
         demo->Render(time + static_cast<uint32_t>(demo->GetOffset()));
         device->EndScene();
-        device->Present(1);
+        device->Present(kPresentFrame);
     }
 };
 

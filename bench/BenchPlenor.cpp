@@ -232,7 +232,7 @@ void BM_Text200Real(benchmark::State& state)
         cleaner->Update(time);
         text->Update(time += 16);
         device->EndScene();
-        device->Present(1);
+        device->Present(kPresentFrame);
     });
     text200Fps = 1.0 / seconds;
     text->Release();
@@ -294,7 +294,7 @@ struct BusyFrame {
         for (auto& text : texts)
             text->Update(time);
         device->EndScene();
-        device->Present(1);
+        device->Present(kPresentFrame);
     }
 };
 

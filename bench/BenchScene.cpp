@@ -448,12 +448,12 @@ void BM_Lit100kReal(benchmark::State& state)
     uint32_t time = 0;
     const auto frame = [&] {
         device->SetClearColor(0xFF000000);
-        device->Clear(3);
+        device->Clear(kClearColorBuffer | kClearDepthBuffer);
         device->BeginScene();
         scene.Update(time);
         scene.Render();
         device->EndScene();
-        device->Present(1);
+        device->Present(kPresentFrame);
         time = (time + 16) % 10000;
     };
     frame();

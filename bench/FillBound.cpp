@@ -33,8 +33,8 @@ FillBoundFrame::FillBoundFrame(Device3D* device, double pixels, bool blended, co
     if (!picture)
         MakePattern(pattern);
     texture_ = device_->CreateTexture(picture ? picture : &pattern, 0);
-    const int filter = blended ? 2 : 1;
-    Layer& layer = AddLayer(true, filter, 0, blended);
+    const int filter = blended ? kFilterLinear : kFilterNearest;
+    Layer& layer = AddLayer(true, filter, kFilterNone, blended);
     Cover(layer, pixels, picture ? 1.0f : kPatternU, picture ? 1.0f : kPatternV);
 }
 
@@ -60,8 +60,9 @@ FillBoundFrame::FillBoundFrame(Device3D* device, const PixelCounts& counts, int 
             if (pixels < 1)
                 continue;
             const bool mipmapped = kind == PixelCounts::kMipmapped;
-            const int filter = kind == PixelCounts::kNearest ? 1 : 2;
-            Layer& layer = AddLayer(kind != PixelCounts::kUntextured, filter, mipmapped ? 2 : 0, blended);
+            const int filter = kind == PixelCounts::kNearest ? kFilterNearest : kFilterLinear;
+            const int mipFilter = mipmapped ? kFilterLinear : kFilterNone;
+            Layer& layer = AddLayer(kind != PixelCounts::kUntextured, filter, mipFilter, blended);
             const float scale = mipmapped ? kMinified : 1.0f;
             Cover(layer, pixels, kPatternU * scale, kPatternV * scale);
         }
@@ -85,7 +86,7 @@ FillBoundFrame::Layer& FillBoundFrame::AddLayer(bool textured, int filter, int m
         layer.shader->SetTexture(0, texture_);
         layer.shader->SetFilters(0, filter, filter, mipFilter);
         if (blended)
-            layer.shader->SetBlendFactors(4, 5);
+            layer.shader->SetBlendFactors(kBlendSourceAlpha, kBlendInverseSourceAlpha);
     }
     layers_.push_back(std::move(layer));
     return layers_.back();
@@ -107,34 +108,34 @@ void FillBoundFrame::Cover(Layer& layer, double pixels, float du, float dv)
 void FillBoundFrame::Draw()
 {
     if (clear_)
-        device_->Clear(3);
+        device_->Clear(kClearColorBuffer | kClearDepthBuffer);
     for (const int rows : clearRows_) {
         device_->SetViewport(Viewport{0, 0, 640, rows, 0.0f, 1.0f});
-        device_->Clear(1);
+        device_->Clear(kClearColorBuffer);
     }
     if (!clearRows_.empty())
         device_->SetViewport(Viewport{0, 0, 640, 480, 0.0f, 1.0f});
     device_->BeginScene();
-    device_->ResetTransform(1);
-    device_->ResetTransform(2);
+    device_->ResetTransform(kWorldTransform);
+    device_->ResetTransform(kViewTransform);
     device_->SetOrthoProjection(0, 640, 0, 480, 0, 1);
     // Nothing but filling: no depth test, lighting or fog left over from
     // the frame measured before.
-    device_->Disable(4);
-    device_->Disable(9);
-    device_->Disable(11);
+    device_->Disable(kCapDepthTest);
+    device_->Disable(kCapLighting);
+    device_->Disable(kCapFog);
     for (const Layer& layer : layers_) {
         device_->SetTextureShader(layer.shader);
         device_->SetTexture(0, nullptr);
         if (layer.blended)
-            device_->Enable(2);
+            device_->Enable(kCapBlending);
         for (const auto& q : layer.quads)
-            device_->DrawPrimitive(6, 0x101, 4, q.data());
-        device_->Disable(2);
+            device_->DrawPrimitive(kTriangleFan, kVertexColor | kVertexUv, 4, q.data());
+        device_->Disable(kCapBlending);
     }
     device_->SetTextureShader(nullptr);
     device_->EndScene();
-    device_->Present(1);
+    device_->Present(kPresentFrame);
 }
 
 } // namespace qmbench

@@ -31,7 +31,7 @@ bool RealDevice::Open()
 void RealDevice::Finish()
 {
     reride::Bitmap pixel(1, 1, reride::PixelFormat::RGB888());
-    device->CopyToBitmap(1, &pixel, 0, 0);
+    device->CopyToBitmap(kCopyFrame, &pixel, 0, 0);
 }
 
 RealDevice* TheRealDevice(const char* program)

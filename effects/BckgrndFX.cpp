@@ -6,6 +6,7 @@
 
 #include "Globals.h"
 #include "Scene3DS.h"
+#include "SkinXml.h"
 #include "Timer.h"
 #include "reride/Exception.h"
 #include "reride/Xml.h"
@@ -58,9 +59,9 @@ void CBckgrndFX::Init(Device3D* device, const TiXmlElement* section)
         Fail("Configuration file couldn't be parsed");
     const TiXmlElement* info = section->FirstChildElement("info");
     int count = 0;
-    if (!reride::IntAttribute(info, "number", count) || !reride::FloatAttribute(info, "fps", fps_) ||
-        !reride::FloatAttribute(info, "scale", scale_) || !reride::FloatAttribute(info, "posx", position_[0]) ||
-        !reride::FloatAttribute(info, "posy", position_[1]) || !reride::FloatAttribute(info, "posz", position_[2]))
+    if (!skinxml::ReadInt(info, "number", count) || !skinxml::ReadFloat(info, "fps", fps_) ||
+        !skinxml::ReadFloat(info, "scale", scale_) || !skinxml::ReadFloat(info, "posx", position_[0]) ||
+        !skinxml::ReadFloat(info, "posy", position_[1]) || !skinxml::ReadFloat(info, "posz", position_[2]))
         Fail("Configuration file couldn't be parsed");
     if (count < 2)
         Fail("The morph section needs at least two shapes");
@@ -68,7 +69,7 @@ void CBckgrndFX::Init(Device3D* device, const TiXmlElement* section)
     const TiXmlElement* entry = section->FirstChildElement("entry");
     for (int i = 0; i < count; ++i, entry = entry->NextSiblingElement("entry")) {
         float frame = 0.0f;
-        if (!entry || !reride::FloatAttribute(entry, "frame", frame) || !entry->GetText())
+        if (!entry || !skinxml::ReadFloat(entry, "frame", frame) || !entry->GetText())
             Fail("Configuration file couldn't be parsed");
         const float previous = entries_.empty() ? 0.0f : entries_.back().frame;
         if ((entries_.empty() && frame != 0.0f) || (!entries_.empty() && !(frame > previous)))
@@ -96,7 +97,7 @@ void CBckgrndFX::Init(Device3D* device, const TiXmlElement* section)
     for (const MorphEntry& morph : entries_)
         if (static_cast<int>(morph.scene->objects[0].vertices.size()) != vertexCount_)
             Fail("Object in 3DS files has different number of vertices");
-    vertexBuffer_ = device_->CreateVertexBuffer(4, static_cast<uint32_t>(vertexCount_));
+    vertexBuffer_ = device_->CreateVertexBuffer(kVertexNormal, static_cast<uint32_t>(vertexCount_));
     if (!vertexBuffer_)
         Fail("Could not create vertex buffer");
     for (const auto& face : first.faces) {
@@ -116,7 +117,7 @@ void CBckgrndFX::Init(Device3D* device, const TiXmlElement* section)
     LookAt(eye, target, up, view_);
 
     light_ = Light{};
-    light_.type = 0;
+    light_.type = kLightPoint;
     light_.ambient = 0x80808080;
     light_.diffuse = 0x80808080;
     light_.specular = 0xFFFFFFFF;
@@ -131,10 +132,10 @@ void CBckgrndFX::Init(Device3D* device, const TiXmlElement* section)
     if (!shader_)
         Fail("Could not create texture shader");
     shader_->SetTexture(0, nullptr);
-    shader_->SetFilters(0, 2, 2, 2);
-    shader_->SetAddressing(0, 1, 1);
-    shader_->SetColorArgs(0, 2, 0);
-    shader_->SetColorOp(0, 2);
+    shader_->SetFilters(0, kFilterLinear, kFilterLinear, kFilterLinear);
+    shader_->SetAddressing(0, kAddressClamp, kAddressClamp);
+    shader_->SetColorArgs(0, kArgTexture, kArgDiffuse);
+    shader_->SetColorOp(0, kStageSelectArg2);
 }
 
 float CBckgrndFX::FrameAt(float t) const
@@ -172,16 +173,16 @@ void CBckgrndFX::Draw()
         return;
     if (driverFix_)
         sched_yield();
-    const float t = g_timer ? g_timer->currentTime : 0.0f;
+    const float t = FrameTime();
     const float f = FrameAt(t);
 
-    device_->SetRenderState(0, 1);
-    device_->SetRenderState(20, 1);
-    device_->SetRenderState(17, 1);
-    device_->Enable(4);
-    device_->Disable(2);
-    device_->Enable(0);
-    device_->Enable(9);
+    device_->SetRenderState(kStateCullMode, kCullCounterClockwise);
+    device_->SetRenderState(kStateFillMode, kFillSolid);
+    device_->SetRenderState(kStateDepthWrite, kDepthWriteOn);
+    device_->Enable(kCapDepthTest);
+    device_->Disable(kCapBlending);
+    device_->Enable(kCapCulling);
+    device_->Enable(kCapLighting);
     device_->SetLight(0, light_);
     device_->EnableLight(0, true);
     device_->SetMaterial(material_);
@@ -218,7 +219,7 @@ void CBckgrndFX::Draw()
     }
 
     device_->SetPerspective(0.785f, aspect_, 1.0f, 100.0f);
-    device_->SetTransform(2, view_);
+    device_->SetTransform(kViewTransform, view_);
     const float sa = std::sin(1.5707964f);
     const float ca = std::cos(1.5707964f);
     const float sb = std::sin(t);
@@ -230,9 +231,9 @@ void CBckgrndFX::Draw()
                              ca * sb * cc + sa * sc, ca * sb * sc - sa * cc, ca * cb, 0,
                              position_[0], position_[1], position_[2], 1};
     std::copy(world, world + 16, world_);
-    device_->SetTransform(1, world_);
+    device_->SetTransform(kWorldTransform, world_);
     device_->SetVertexBuffer(vertexBuffer_);
-    device_->DrawIndexedPrimitive(4, indices_.data(), static_cast<uint32_t>(indices_.size()));
+    device_->DrawIndexedPrimitive(kTriangleList, indices_.data(), static_cast<uint32_t>(indices_.size()));
 }
 
 void CBckgrndFX::Release()

@@ -6,6 +6,8 @@
 
 #include "Device3D.h"
 #include "Globals.h"
+#include "Overlay2D.h"
+#include "SkinXml.h"
 #include "Timer.h"
 #include "reride/Exception.h"
 #include "reride/Xml.h"
@@ -24,7 +26,7 @@ constexpr int kMaxBubbles = 20000;
 
 float Now()
 {
-    return g_timer ? g_timer->currentTime : 0.0f;
+    return FrameTime();
 }
 
 } // namespace
@@ -44,9 +46,9 @@ void CBubblesFX::Init(Device3D* device, const TiXmlElement* section)
         Malformed();
     const TiXmlElement* info = section->FirstChildElement("info");
     int count = 0;
-    if (!reride::IntAttribute(info, "number", count) || !reride::IntAttribute(info, "numback", numBack_) ||
-        !reride::IntAttribute(info, "numfront", numFront_) || !reride::IntAttribute(info, "maxx", maxX_) ||
-        !reride::IntAttribute(info, "maxy", maxY_))
+    if (!skinxml::ReadInt(info, "number", count) || !skinxml::ReadInt(info, "numback", numBack_) ||
+        !skinxml::ReadInt(info, "numfront", numFront_) || !skinxml::ReadInt(info, "maxx", maxX_) ||
+        !skinxml::ReadInt(info, "maxy", maxY_))
         Malformed();
     if (count < 1)
         Malformed("The bubbles section names no picture");
@@ -70,14 +72,14 @@ void CBubblesFX::Init(Device3D* device, const TiXmlElement* section)
     shader_ = device_->CreateTextureShader();
     if (!shader_)
         Malformed("Could not create texture shader");
-    const int filter = g_settings && g_settings->GetInt("dontusehw3d", 0) != 0 ? 1 : 2;
+    const int filter = g_settings && g_settings->GetInt("dontusehw3d", 0) != 0 ? kFilterNearest : kFilterLinear;
     shader_->SetFilters(0, filter, filter, filter);
-    shader_->SetAddressing(0, 0, 0);
-    shader_->SetColorArgs(0, 2, 0);
-    shader_->SetColorOp(0, 1);
-    shader_->SetAlphaArgs(0, 2, 0);
-    shader_->SetAlphaOp(0, 0);
-    shader_->SetBlendFactors(4, 5);
+    shader_->SetAddressing(0, kAddressRepeat, kAddressRepeat);
+    shader_->SetColorArgs(0, kArgTexture, kArgDiffuse);
+    shader_->SetColorOp(0, kStageSelectArg1);
+    shader_->SetAlphaArgs(0, kArgTexture, kArgDiffuse);
+    shader_->SetAlphaOp(0, kStageKeepAlpha);
+    shader_->SetBlendFactors(kBlendSourceAlpha, kBlendInverseSourceAlpha);
     alpha_ = !g_settings || g_settings->GetInt("alphabubbles", 1) != 0;
 
     const int steps = (std::rand() % 200) + 100;
@@ -144,15 +146,12 @@ void CBubblesFX::Draw(int layer)
 
     device_->SetOrthoProjection(0.0f, static_cast<float>(g_screenWidth), 0.0f, static_cast<float>(g_screenHeight), -1.0f,
                                 1.0f);
-    device_->ResetTransform(1);
-    device_->ResetTransform(2);
+    device_->ResetTransform(kWorldTransform);
+    device_->ResetTransform(kViewTransform);
     if (alpha_)
-        device_->Enable(2);
-    device_->SetRenderState(17, 0);
-    device_->Disable(9);
-    device_->Disable(4);
-    device_->Disable(0);
-    device_->Disable(9);
+        device_->Enable(kCapBlending);
+    SetOverlay2DState(*device_);
+    device_->Disable(kCapCulling);
 
     if (layer == 0 || layer == 1) {
         for (auto& bubble : layer == 0 ? back_ : front_) {
@@ -169,12 +168,12 @@ void CBubblesFX::Draw(int layer)
             }
             shader_->SetTexture(0, pictures_[bubble->picture]);
             device_->SetTextureShader(shader_);
-            device_->DrawPrimitive(6, 0x100, 4, quad_);
+            device_->DrawPrimitive(kTriangleFan, kVertexUv, 4, quad_);
             Move(*bubble);
         }
     }
-    device_->Disable(2);
-    device_->SetRenderState(17, 1);
+    device_->Disable(kCapBlending);
+    device_->SetRenderState(kStateDepthWrite, kDepthWriteOn);
 }
 
 void CBubblesFX::Burst(int big)

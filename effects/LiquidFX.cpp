@@ -4,6 +4,7 @@
 
 #include "Device3D.h"
 #include "Globals.h"
+#include "Overlay2D.h"
 #include "Timer.h"
 #include "reride/Exception.h"
 
@@ -22,13 +23,13 @@ void CLiquidFX::Init(Device3D* device, const TiXmlElement*)
     shader_ = device_->CreateTextureShader();
     if (!shader_)
         throw reride::Exception("CLiquidFX::Init", "Could not create texture shader", "LiquidFX");
-    const int filter = g_settings && g_settings->GetInt("dontusehw3d", 0) != 0 ? 1 : 2;
+    const int filter = g_settings && g_settings->GetInt("dontusehw3d", 0) != 0 ? kFilterNearest : kFilterLinear;
     shader_->SetFilters(0, filter, filter, filter);
-    shader_->SetAddressing(0, 1, 1);
-    shader_->SetColorArgs(0, 2, 0);
-    shader_->SetColorOp(0, 3);
-    shader_->SetAlphaArgs(0, 2, 0);
-    shader_->SetAlphaOp(0, 3);
+    shader_->SetAddressing(0, kAddressClamp, kAddressClamp);
+    shader_->SetColorArgs(0, kArgTexture, kArgDiffuse);
+    shader_->SetColorOp(0, kStageModulate);
+    shader_->SetAlphaArgs(0, kArgTexture, kArgDiffuse);
+    shader_->SetAlphaOp(0, kStageModulate);
     shader_->SetTexture(0, texture_);
 }
 
@@ -44,16 +45,14 @@ void CLiquidFX::Draw()
 {
     if (!device_ || !shader_)
         return;
-    device_->SetRenderState(17, 0);
-    device_->Disable(4);
-    device_->Disable(0);
-    device_->Disable(9);
+    SetOverlay2DState(*device_);
+    device_->Disable(kCapCulling);
     device_->SetOrthoProjection(-1.0f, 1.0f, 1.0f, -1.0f, -1.0f, 1.0f);
-    device_->ResetTransform(1);
-    device_->ResetTransform(2);
+    device_->ResetTransform(kWorldTransform);
+    device_->ResetTransform(kViewTransform);
     device_->SetTextureShader(shader_);
 
-    const float t = (g_timer ? g_timer->currentTime : 0.0f) * 0.5f;
+    const float t = FrameTime() * 0.5f;
     for (int c = 0; c <= kCells; ++c)
         for (int r = 0; r <= kCells; ++r)
             GridPoint(t, c, r, grid_[c][r][0], grid_[c][r][1]);
@@ -74,10 +73,10 @@ void CLiquidFX::Draw()
                 quad_[i][3] = grid_[corners[i].c][corners[i].r][0];
                 quad_[i][4] = grid_[corners[i].c][corners[i].r][1];
             }
-            device_->DrawPrimitive(6, 0x100, 4, quad_);
+            device_->DrawPrimitive(kTriangleFan, kVertexUv, 4, quad_);
         }
     }
-    device_->SetRenderState(17, 1);
+    device_->SetRenderState(kStateDepthWrite, kDepthWriteOn);
 }
 
 void CLiquidFX::Release()

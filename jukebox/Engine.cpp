@@ -16,6 +16,8 @@
 #include "Jukebox.h"
 #include "LiquidFX.h"
 #include "Music.h"
+#include "Overlay2D.h"
+#include "SkinXml.h"
 #include "Timer.h"
 #include "bass/bass.h"
 #include "reride/Exception.h"
@@ -33,10 +35,7 @@ constexpr size_t kMaxNameLength = 259;
 
 int RequireInt(const TiXmlElement* element, const char* name, const char* where)
 {
-    int value = 0;
-    if (!reride::IntAttribute(element, name, value))
-        Malformed(where);
-    return value;
+    return skinxml::RequireInt(element, name, where, "Engine");
 }
 
 // The text of a child element, or null when it is absent or empty.
@@ -51,7 +50,7 @@ const char* ChildText(const TiXmlElement* element, const char* child, const char
 
 float Now()
 {
-    return g_timer ? g_timer->currentTime : 0.0f;
+    return FrameTime();
 }
 
 } // namespace
@@ -128,12 +127,12 @@ bool CEngine::Init()
     glassShader_ = device_->CreateTextureShader();
     if (!glassShader_)
         throw reride::Exception("CEngine::Init", "Glass shader not created", "Engine");
-    glassShader_->SetColorOp(0, 1);
-    glassShader_->SetAlphaOp(0, 1);
-    glassShader_->SetColorArgs(0, 2, 0);
-    glassShader_->SetAlphaArgs(0, 2, 0);
-    glassShader_->SetFilters(0, 2, 2, 0);
-    glassShader_->SetBlendFactors(4, 5);
+    glassShader_->SetColorOp(0, kStageSelectArg1);
+    glassShader_->SetAlphaOp(0, kStageSelectArg1);
+    glassShader_->SetColorArgs(0, kArgTexture, kArgDiffuse);
+    glassShader_->SetAlphaArgs(0, kArgTexture, kArgDiffuse);
+    glassShader_->SetFilters(0, kFilterLinear, kFilterLinear, kFilterNone);
+    glassShader_->SetBlendFactors(kBlendSourceAlpha, kBlendInverseSourceAlpha);
 
     std::memset(glassQuad_, 0, sizeof glassQuad_);
     const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
@@ -311,7 +310,7 @@ bool CEngine::Running(bool visible)
     // indicator over this frame while the next module loads.
     DoButtonActions(visible);
     if (visible)
-        device_->Present(1);
+        device_->Present(kPresentFrame);
     return true;
 }
 
@@ -321,7 +320,7 @@ void CEngine::ReadControls()
     pointerX_ = g_input->x;
     pointerY_ = g_input->y;
     previousLeft_ = currentLeft_;
-    currentLeft_ = (g_input->buttons & 1) != 0;
+    currentLeft_ = (g_input->buttons & CDirectInput::kLeftButton) != 0;
     for (auto& button : buttons_)
         button->Track(pointerX_, pointerY_, currentLeft_);
     knob_->Hit(static_cast<float>(pointerX_), static_cast<float>(pointerY_), currentLeft_);
@@ -349,11 +348,11 @@ void CEngine::DrawFrame()
     // Background.
     if (!effects_) {
         if (stillBackground_)
-            device_->DrawImage(1, stillBackground_, 0, 0);
+            device_->DrawImage(kImageCopy, stillBackground_, 0, 0);
     } else {
         device_->SetClearColor(0);
         device_->SetClearDepth(1.0f);
-        device_->Clear(2); // the liquid background covers the whole screen
+        device_->Clear(kClearDepthBuffer); // the liquid background covers the whole screen
     }
     if (driverFix_)
         SDL_Delay(20);
@@ -375,7 +374,7 @@ void CEngine::DrawFrame()
     for (auto& button : buttons_)
         button->Draw(true);
     knob_->Draw(false);
-    device_->DrawImage(1, timeImage_, kTimeX, kTimeY);
+    device_->DrawImage(kImageCopy, timeImage_, kTimeX, kTimeY);
     texts_[kTitleText]->Draw();
     texts_[kAuthorText]->Draw();
     texts_[kTrackText]->Draw();
@@ -401,7 +400,7 @@ void CEngine::ChangeTrack(int direction, bool visible)
     indicators_->Update();
     if (visible) {
         indicators_->Draw();
-        device_->Present(1);
+        device_->Present(kPresentFrame);
     }
     g_jukebox->Step(direction);
     TrackTextsFollowSong();
@@ -459,13 +458,11 @@ void CEngine::DrawGlass()
 {
     device_->SetOrthoProjection(0.0f, static_cast<float>(g_screenWidth), 0.0f, static_cast<float>(g_screenHeight), -1.0f,
                                 1.0f);
-    device_->ResetTransform(1);
-    device_->ResetTransform(2);
-    device_->SetRenderState(17, 0);
-    device_->Disable(4);
-    device_->Disable(9);
-    device_->Disable(0);
-    device_->Enable(2);
+    device_->ResetTransform(kWorldTransform);
+    device_->ResetTransform(kViewTransform);
+    SetOverlay2DState(*device_);
+    device_->Disable(kCapCulling);
+    device_->Enable(kCapBlending);
 
     struct Corners {
         Texture* texture;
@@ -481,11 +478,11 @@ void CEngine::DrawGlass()
             glassQuad_[i][0] = xy[i][0];
             glassQuad_[i][1] = xy[i][1];
         }
-        device_->DrawPrimitive(6, 0x100, 4, glassQuad_);
+        device_->DrawPrimitive(kTriangleFan, kVertexUv, 4, glassQuad_);
     }
     device_->SetTextureShader(nullptr);
-    device_->Disable(2);
-    device_->SetRenderState(17, 1);
+    device_->Disable(kCapBlending);
+    device_->SetRenderState(kStateDepthWrite, kDepthWriteOn);
 }
 
 void CEngine::AdvanceFadeIn()
@@ -515,18 +512,16 @@ void CEngine::DrawFadeIn()
     const uint32_t color = static_cast<uint32_t>(fadeAlpha_ * 255.0f) << 24;
     const ColorVertex quad[4] = {{0, 1, 0, color}, {1, 1, 0, color}, {1, 0, 0, color}, {0, 0, 0, color}};
     device_->SetOrthoProjection(0.0f, 1.0f, 1.0f, 0.0f, -1.0f, 1.0f);
-    device_->ResetTransform(1);
-    device_->ResetTransform(2);
+    device_->ResetTransform(kWorldTransform);
+    device_->ResetTransform(kViewTransform);
     device_->SetTexture(0, nullptr);
-    device_->SetRenderState(17, 0);
-    device_->Disable(4);
-    device_->Disable(9);
-    device_->Enable(2);
-    device_->SetRenderState(1, 4);
-    device_->SetRenderState(2, 5);
-    device_->DrawPrimitive(6, 1, 4, quad);
-    device_->Disable(2);
-    device_->SetRenderState(17, 1);
+    SetOverlay2DState(*device_);
+    device_->Enable(kCapBlending);
+    device_->SetRenderState(kStateBlendSource, kBlendSourceAlpha);
+    device_->SetRenderState(kStateBlendDest, kBlendInverseSourceAlpha);
+    device_->DrawPrimitive(kTriangleFan, kVertexColor, 4, quad);
+    device_->Disable(kCapBlending);
+    device_->SetRenderState(kStateDepthWrite, kDepthWriteOn);
 }
 
 void CEngine::ReleaseResources()

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Device3D.h"
-#include "Globals.h"
+#include "SkinXml.h"
 #include "Timer.h"
 #include "reride/Exception.h"
 #include "reride/Xml.h"
@@ -24,7 +24,7 @@ CIndicatorFX::~CIndicatorFX()
 
 float CIndicatorFX::Now()
 {
-    return g_timer ? g_timer->currentTime : 0.0f;
+    return FrameTime();
 }
 
 bool CIndicatorFX::Init(Device3D* device, const TiXmlElement* section)
@@ -37,12 +37,12 @@ bool CIndicatorFX::Init(Device3D* device, const TiXmlElement* section)
     const TiXmlElement* info = section->FirstChildElement("info");
     int count = 0;
     int colorKey = 0;
-    if (!reride::IntAttribute(info, "number", count) || !reride::IntAttribute(info, "colorkey", colorKey) || count < 0)
+    if (!skinxml::ReadInt(info, "number", count) || !skinxml::ReadInt(info, "colorkey", colorKey) || count < 0)
         Malformed();
     const TiXmlElement* entry = section->FirstChildElement("entry");
     for (int i = 0; i < count; ++i, entry = entry->NextSiblingElement("entry")) {
         Entry item{0, 0, nullptr};
-        if (!entry || !reride::IntAttribute(entry, "posx", item.x) || !reride::IntAttribute(entry, "posy", item.y) ||
+        if (!entry || !skinxml::ReadInt(entry, "posx", item.x) || !skinxml::ReadInt(entry, "posy", item.y) ||
             !entry->GetText() || std::strlen(entry->GetText()) > 259)
             Malformed();
         item.image = device_->LoadImage(entry->GetText(), 0);
@@ -79,7 +79,7 @@ void CIndicatorFX::Update()
 void CIndicatorFX::DrawEntry(int index)
 {
     if (index >= 0 && index < static_cast<int>(entries_.size()))
-        device_->DrawImage(1, entries_[index].image, entries_[index].x, entries_[index].y);
+        device_->DrawImage(kImageCopy, entries_[index].image, entries_[index].x, entries_[index].y);
 }
 
 void CIndicatorFX::Draw()

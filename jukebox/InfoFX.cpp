@@ -7,6 +7,7 @@
 #include "Device3D.h"
 #include "Font.h"
 #include "Globals.h"
+#include "SkinXml.h"
 #include "Timer.h"
 #include "reride/AlphaBlend.h"
 #include "reride/Exception.h"
@@ -24,18 +25,12 @@ constexpr int kMaxSide = 2048;
 
 int RequireInt(const TiXmlElement* element, const char* name)
 {
-    int value = 0;
-    if (!reride::IntAttribute(element, name, value))
-        Malformed();
-    return value;
+    return skinxml::RequireInt(element, name, "CInfoFX::Init", "InfoFX");
 }
 
 float RequireFloat(const TiXmlElement* element, const char* name)
 {
-    float value = 0.0f;
-    if (!reride::FloatAttribute(element, name, value))
-        Malformed();
-    return value;
+    return skinxml::RequireFloat(element, name, "CInfoFX::Init", "InfoFX");
 }
 
 } // namespace
@@ -47,7 +42,7 @@ CInfoFX::~CInfoFX()
 
 float CInfoFX::Now()
 {
-    return g_timer ? g_timer->currentTime : 0.0f;
+    return FrameTime();
 }
 
 bool CInfoFX::Init(Device3D* device, const std::vector<BitmapFont*>& fonts, const TiXmlElement* section)
@@ -158,7 +153,7 @@ void CInfoFX::Draw()
         reride::SetAlphaFunc(4, 0);
         reride::AlphaBlend(0, 0, *image_, *text_);
     }
-    device_->DrawImage(1, image_, blitX_, blitY_);
+    device_->DrawImage(kImageCopy, image_, blitX_, blitY_);
 }
 
 bool CInfoFX::Update()

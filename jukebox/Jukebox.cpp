@@ -4,6 +4,7 @@
 
 #include "Globals.h"
 #include "Music.h"
+#include "SkinXml.h"
 #include "Timer.h"
 #include "bass/bass.h"
 #include "reride/Exception.h"
@@ -18,7 +19,7 @@ namespace {
 
 float Now()
 {
-    return g_timer ? g_timer->currentTime : 0.0f;
+    return FrameTime();
 }
 
 // Moves to another order at the same row; when that order's pattern is too
@@ -39,7 +40,7 @@ bool CJukebox::Init(const TiXmlElement* music)
         return false;
     tracks_.clear();
     int count = 0;
-    if (!reride::IntAttribute(music->FirstChildElement("info"), "number", count) || count < 0)
+    if (!skinxml::ReadInt(music->FirstChildElement("info"), "number", count) || count < 0)
         Malformed();
     current = 0;
     const TiXmlElement* file = music->FirstChildElement("file");
@@ -49,7 +50,7 @@ bool CJukebox::Init(const TiXmlElement* music)
             Malformed();
         auto track = std::make_unique<Track>();
         const char* name = file->GetText();
-        if (!reride::IntAttribute(file, "len", track->length) || !reride::FloatAttribute(file, "skip", track->skip) ||
+        if (!skinxml::ReadInt(file, "len", track->length) || !skinxml::ReadFloat(file, "skip", track->skip) ||
             !name || std::strlen(name) >= sizeof track->file)
             Malformed();
         std::strcpy(track->file, name);

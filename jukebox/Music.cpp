@@ -9,8 +9,8 @@
 namespace {
 
 // Flags of the player's output and modules: see the sound library's header.
-constexpr uint32_t kOutputFlags = 80;
-constexpr uint32_t kModuleFlags = 257;
+constexpr uint32_t kOutputFlags = BASS_INIT_INT16 | BASS_INIT_SHORT_BUFFER;
+constexpr uint32_t kModuleFlags = BASS_MUSIC_SINC_INTERPOLATION | BASS_MUSIC_VOLUME_RAMPING;
 
 struct StreamRelease {
     void operator()(reride::MemoryStream* stream) const { stream->Release(); }

@@ -29,5 +29,5 @@ void Sprite::Draw(int x, int y, bool keyed)
     if (!image_)
         return;
     device_->EnableColorKey(image_, keyed);
-    device_->DrawImage(1, image_, x, y);
+    device_->DrawImage(kImageCopy, image_, x, y);
 }

@@ -9,63 +9,179 @@
 // along +z). Colours are 0xAARRGGBB. Screen pictures are 640 x 480; the device
 // scales its frame to the window keeping 4:3.
 //
-// Code table (one table for every caller):
-//
-//   Primitive types     1 points, 4 triangle list, 6 triangle fan
-//                       (also 2 line list, 3 line strip, 5 triangle strip)
-//   Vertex format bits  position (3 floats) always, then in this order:
-//                       4 normal (3 floats), 1 colour (uint32 ARGB),
-//                       0x100 one (u, v) pair (2 floats).
-//                       Formats in use: 1, 4, 0x100, 0x101, 260 (0x104).
-//   Clear mask          1 colour, 2 depth
-//   Capabilities        0 face culling (mode: state 0)
-//                       2 alpha blending (factors: states 1 and 2, or a shader's)
-//                       4 depth test (comparison: state 3)
-//                       7 specular highlights
-//                       8 normalising normals after the world transform
-//                       9 lighting
-//                       10 smooth (Gouraud) shading; flat when off
-//                       11 fog (SetFog)
-//   Render states       0 cull mode: 0 none, 1 cull counter-clockwise faces
-//                         (the usual back faces), 2 cull clockwise faces
-//                       1 source blend factor, 2 destination blend factor
-//                       3 depth comparison: 1 never, 2 less, 3 less-or-equal,
-//                         4 equal, 5 greater, 6 greater-or-equal, 7 always,
-//                         8 not equal
-//                       17 depth writing: 0 off, 1 on
-//                       19 ambient light colour (ARGB)
-//                       20 fill mode: 0 wireframe, 1 solid, 2 points
-//   Blend factors       0 zero, 1 one, 2 source colour, 3 one minus source
-//                       colour, 4 source alpha, 5 one minus source alpha,
-//                       6 destination alpha, 7 one minus destination alpha,
-//                       8 destination colour, 9 one minus destination colour
-//   Stage operations    0 disable (this and later stages off), 1 first
-//                       argument, 2 second argument, 3 modulate, 4 modulate
-//                       times 2, 5 modulate times 4, 6 add, 7 add signed,
-//                       8 subtract (first minus second), 9 blend by texture
-//                       alpha, 10 blend by diffuse alpha. An alpha
-//                       operation 0 keeps the texture's alpha at stage 0
-//                       and the current alpha at later stages
-//   Stage arguments     0 diffuse (lit or vertex colour), 1 current (result
-//                       of the previous stage), 2 texture, 3 specular
-//   Addressing          0 repeat, 1 clamp, 2 mirror
-//   Filters             0 none (mip only: no mipmaps), 1 nearest, 2 linear
-//   Texture coordinates SetTexCoordMode(stage, mode, 0): 0x40 sphere map,
-//                       0x41 reflection vector, 0x42 camera-space normal,
-//                       0x43 camera-space position; any other mode (the usual
-//                       33 among them) uses the vertex's (u, v)
-//   Light types         0 point, 1 spot, 2 directional
-//   Fog modes           low bits 1 linear, 2 exponential, 4 exponential
-//                       squared; bit 8 computes fog per pixel rather than per
-//                       vertex. Parameters: start, end, density
-//   Transforms          1 world, 2 view
-//   Image drawing mode  1 unscaled copy at pixel positions (colour key honoured)
+// Every code the interface takes has a name below; callers use the names.
+// The numbers are the interface itself and never change.
 #pragma once
 
 #include <cstdint>
 
 #include "reride/Bitmap.h"
 #include "reride/Interface.h"
+
+// ---- Codes ----------------------------------------------------------------
+
+// Primitive types (DrawPrimitive, DrawIndexedPrimitive, DrawIndexedBuffer).
+enum PrimitiveType : int {
+    kPoints = 1,
+    kLineList = 2,
+    kLineStrip = 3,
+    kTriangleList = 4,
+    kTriangleStrip = 5,
+    kTriangleFan = 6,
+};
+
+// Vertex format bits. The position (3 floats) always comes first, then in
+// this order: a normal (3 floats), a colour (uint32 ARGB), one (u, v) pair
+// (2 floats). Formats in use: 1, 4, 0x100, 0x101, 260 (0x104).
+constexpr uint32_t kVertexNormal = 4;
+constexpr uint32_t kVertexColor = 1;
+constexpr uint32_t kVertexUv = 0x100;
+
+// Clear mask bits.
+constexpr uint32_t kClearColorBuffer = 1;
+constexpr uint32_t kClearDepthBuffer = 2;
+
+// Capabilities (Enable, Disable).
+enum Capability : int {
+    kCapCulling = 0,       // mode: kStateCullMode
+    kCapBlending = 2,      // factors: kStateBlendSource/Dest, or a shader's
+    kCapDepthTest = 4,     // comparison: kStateDepthCompare
+    kCapSpecular = 7,      // specular highlights
+    kCapNormalize = 8,     // normalising normals after the world transform
+    kCapLighting = 9,
+    kCapSmoothShading = 10, // Gouraud; flat when off
+    kCapFog = 11,          // SetFog
+};
+
+// Render states (SetRenderState) and their values.
+enum RenderState : int {
+    kStateCullMode = 0,     // CullMode
+    kStateBlendSource = 1,  // BlendFactor
+    kStateBlendDest = 2,    // BlendFactor
+    kStateDepthCompare = 3, // Comparison
+    kStateDepthWrite = 17,  // kDepthWriteOff, kDepthWriteOn
+    kStateAmbient = 19,     // ambient light colour (ARGB)
+    kStateFillMode = 20,    // FillMode
+};
+
+enum CullMode : uint32_t {
+    kCullNone = 0,
+    kCullCounterClockwise = 1, // the usual back faces
+    kCullClockwise = 2,
+};
+
+enum Comparison : uint32_t {
+    kCompareNever = 1,
+    kCompareLess = 2,
+    kCompareLessEqual = 3,
+    kCompareEqual = 4,
+    kCompareGreater = 5,
+    kCompareGreaterEqual = 6,
+    kCompareAlways = 7,
+    kCompareNotEqual = 8,
+};
+
+enum DepthWrite : uint32_t {
+    kDepthWriteOff = 0,
+    kDepthWriteOn = 1,
+};
+
+enum FillMode : uint32_t {
+    kFillWireframe = 0,
+    kFillSolid = 1,
+    kFillPoints = 2,
+};
+
+// Blend factors, in OpenGL's order (render states 1 and 2, SetBlendFactors).
+enum BlendFactor : int {
+    kBlendZero = 0,
+    kBlendOne = 1,
+    kBlendSourceColor = 2,
+    kBlendInverseSourceColor = 3,
+    kBlendSourceAlpha = 4,
+    kBlendInverseSourceAlpha = 5,
+    kBlendDestAlpha = 6,
+    kBlendInverseDestAlpha = 7,
+    kBlendDestColor = 8,
+    kBlendInverseDestColor = 9,
+};
+
+// Texture stage operations (SetColorOp, SetAlphaOp).
+enum StageOp : int {
+    kStageDisable = 0,   // this and later stages off
+    kStageKeepAlpha = 0, // as an alpha operation: the texture's alpha at
+                         // stage 0, the current alpha at later stages
+    kStageSelectArg1 = 1,
+    kStageSelectArg2 = 2,
+    kStageModulate = 3,
+    kStageModulate2x = 4,
+    kStageModulate4x = 5,
+    kStageAdd = 6,
+    kStageAddSigned = 7,
+    kStageSubtract = 8, // first minus second
+    kStageBlendTextureAlpha = 9,
+    kStageBlendDiffuseAlpha = 10,
+};
+
+// Texture stage arguments (SetColorArgs, SetAlphaArgs).
+enum StageArg : int {
+    kArgDiffuse = 0, // lit or vertex colour
+    kArgCurrent = 1, // result of the previous stage
+    kArgTexture = 2,
+    kArgSpecular = 3,
+};
+
+// Texture addressing (SetAddressing).
+enum Addressing : int {
+    kAddressRepeat = 0,
+    kAddressClamp = 1,
+    kAddressMirror = 2,
+};
+
+// Texture filters (SetFilters). None is for the mip filter only: no mipmaps.
+enum Filter : int {
+    kFilterNone = 0,
+    kFilterNearest = 1,
+    kFilterLinear = 2,
+};
+
+// Texture coordinate modes (SetTexCoordMode(stage, mode, 0)). Any other mode
+// (the usual 33 among them) uses the vertex's (u, v).
+enum TexCoordMode : uint32_t {
+    kTexCoordVertex = 33,
+    kTexCoordSphereMap = 0x40,
+    kTexCoordReflection = 0x41,
+    kTexCoordCameraNormal = 0x42,
+    kTexCoordCameraPosition = 0x43,
+};
+
+// Light types (Light::type).
+enum LightType : int32_t {
+    kLightPoint = 0,
+    kLightSpot = 1,
+    kLightDirectional = 2,
+};
+
+// Fog modes (Fog::mode): a formula in the low bits, plus kFogPerPixel to
+// compute fog per pixel rather than per vertex. Parameters: start, end,
+// density.
+constexpr uint32_t kFogLinear = 1;
+constexpr uint32_t kFogExponential = 2;
+constexpr uint32_t kFogExponentialSquared = 4;
+constexpr uint32_t kFogPerPixel = 8;
+
+// Transforms (SetTransform, ResetTransform).
+enum TransformSlot : int {
+    kWorldTransform = 1,
+    kViewTransform = 2,
+};
+
+// Present: show the finished frame.
+constexpr int kPresentFrame = 1;
+// DrawImage: an unscaled copy at pixel positions (colour key honoured).
+constexpr int kImageCopy = 1;
+// CopyToBitmap: the last frame.
+constexpr int kCopyFrame = 1;
 
 // The record handed to CreateDevice3D.
 struct DeviceMode {
@@ -240,5 +356,6 @@ extern "C" typedef Device3D* (*CreateDevice3DFn)(uint32_t version, int kind, voi
 // Bytes of one vertex of a format.
 inline uint32_t VertexSize(uint32_t format)
 {
-    return 12 + ((format & 4) ? 12 : 0) + ((format & 1) ? 4 : 0) + ((format & 0x100) ? 8 : 0);
+    return 12 + ((format & kVertexNormal) ? 12 : 0) + ((format & kVertexColor) ? 4 : 0) +
+           ((format & kVertexUv) ? 8 : 0);
 }

@@ -42,7 +42,7 @@ bool CCleanup::Frame(bool visible)
     device_->BeginScene();
     demo_->Tick(); // the outro lasts its fifteen seconds whatever the script says
     device_->EndScene();
-    device_->Present(1);
+    device_->Present(kPresentFrame);
     return true;
 }
 

@@ -15,7 +15,7 @@ constexpr const char* kScript = "res.pak/intro/demo.xml";
 bool CIntro::DummyMusicPlayer::Play()
 {
     // From the first order and row, keeping the module's own flags.
-    BASS_MusicPlayEx(g_music->GetHandle(), 0, -1, true);
+    BASS_MusicPlayEx(g_music->GetHandle(), 0, BASS_MUSIC_KEEP_FLAGS, true);
     return true;
 }
 
@@ -57,7 +57,7 @@ bool CIntro::Frame(bool visible)
         return true;
     }
     device_->EndScene();
-    device_->Present(1);
+    device_->Present(kPresentFrame);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "SO_Hum.h"
 
+#include "Overlay2D.h"
 #include "reride/Xml.h"
 
 namespace {
@@ -54,11 +55,11 @@ void SO_Hum::Initialize(const reride::TiXmlNode* element)
     if (device) {
         shader_ = device->CreateTextureShader();
         if (shader_) {
-            shader_->SetColorOp(0, 3);
-            shader_->SetAlphaOp(0, 3);
-            shader_->SetColorArgs(0, 2, 0);
-            shader_->SetAlphaArgs(0, 2, 0);
-            shader_->SetFilters(0, 1, 1, 0);
+            shader_->SetColorOp(0, kStageModulate);
+            shader_->SetAlphaOp(0, kStageModulate);
+            shader_->SetColorArgs(0, kArgTexture, kArgDiffuse);
+            shader_->SetAlphaArgs(0, kArgTexture, kArgDiffuse);
+            shader_->SetFilters(0, kFilterNearest, kFilterNearest, kFilterNone);
             shader_->SetTexture(0, texture_);
         }
     }
@@ -76,22 +77,20 @@ void SO_Hum::Render()
     const float k = viewport.width != 0 ? static_cast<float>(viewport.height) / static_cast<float>(viewport.width)
                                         : 0.75f;
     device->SetOrthoProjection(-1.0f, 1.0f, k, -k, -1.0f, 1.0f);
-    device->ResetTransform(2);
-    device->ResetTransform(1);
-    device->Disable(4);
-    device->Disable(9);
-    device->SetRenderState(17, 0);
-    device->SetRenderState(20, 1);
-    device->SetRenderState(3, 7);
-    device->SetRenderState(0, 1);
-    device->Enable(2);
+    device->ResetTransform(kViewTransform);
+    device->ResetTransform(kWorldTransform);
+    SetOverlay2DState(*device);
+    device->SetRenderState(kStateFillMode, kFillSolid);
+    device->SetRenderState(kStateDepthCompare, kCompareAlways);
+    device->SetRenderState(kStateCullMode, kCullCounterClockwise);
+    device->Enable(kCapBlending);
     if (shader_)
-        shader_->SetBlendFactors(2, 3);
+        shader_->SetBlendFactors(kBlendSourceColor, kBlendInverseSourceColor);
     device->SetTextureShader(shader_);
-    device->DrawPrimitive(6, kVertexFormat, 4, quad_);
-    device->SetRenderState(17, 1);
-    device->SetRenderState(3, 3);
-    device->Disable(2);
+    device->DrawPrimitive(kTriangleFan, kVertexFormat, 4, quad_);
+    device->SetRenderState(kStateDepthWrite, kDepthWriteOn);
+    device->SetRenderState(kStateDepthCompare, kCompareLessEqual);
+    device->Disable(kCapBlending);
 }
 
 void SO_Hum::Release()

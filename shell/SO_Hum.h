@@ -18,7 +18,7 @@ public:
         uint32_t color;
         float u, v;
     };
-    static constexpr uint32_t kVertexFormat = 0x101;
+    static constexpr uint32_t kVertexFormat = kVertexColor | kVertexUv;
     static_assert(sizeof(Vertex) == 24, "the device reads 24-byte vertices of format 0x101");
 
     SO_Hum(Device3D* device, const reride::TiXmlNode* element);

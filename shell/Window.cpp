@@ -78,11 +78,11 @@ void Window::ShowLoadingPicture()
 {
     DeviceImage* picture = device_->LoadImage("res.pak/loading.png", 0);
     device_->SetClearColor(0);
-    device_->Clear(1);
+    device_->Clear(kClearColorBuffer);
     SDL_Delay(30);
-    device_->DrawImage(1, picture, 320 - picture->GetWidth() / 2, 240 - picture->GetHeight() / 2);
+    device_->DrawImage(kImageCopy, picture, 320 - picture->GetWidth() / 2, 240 - picture->GetHeight() / 2);
     SDL_Delay(30);
-    device_->Present(1);
+    device_->Present(kPresentFrame);
     picture->Release();
 }
 
@@ -160,7 +160,7 @@ void Window::OnKey(int code, bool released)
     if (code == reride::kKeyEscape) {
         if (g_stateIndex == kStateJukebox) {
             if (g_states[kStateJukebox])
-                g_states[kStateJukebox]->SetState(4); // Leaving: the jukebox hands over to the outro
+                g_states[kStateJukebox]->SetState(CEngine::kLeaving); // the jukebox hands over to the outro
         } else {
             quit_ = true;
         }

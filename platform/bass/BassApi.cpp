@@ -9,8 +9,6 @@ using bass::LoadSource;
 
 namespace {
 
-constexpr uint32_t kInitInt16 = 0x10;
-constexpr uint32_t kInitShortBuffer = 0x40;
 
 Engine& Lib()
 {
@@ -67,8 +65,8 @@ QM_BASS_API BOOL32 BASS_Init(int device, uint32_t rate, uint32_t flags, void*)
     }
     bass::OutputFormat format;
     format.rate = static_cast<int>(rate);
-    format.format = (flags & kInitInt16) ? bass::SampleFormat::Int16 : bass::SampleFormat::Float32;
-    format.frames = BufferFrames(rate, (flags & kInitShortBuffer) != 0);
+    format.format = (flags & BASS_INIT_INT16) ? bass::SampleFormat::Int16 : bass::SampleFormat::Float32;
+    format.frames = BufferFrames(rate, (flags & BASS_INIT_SHORT_BUFFER) != 0);
     return Result(Lib().Open(ChoiceOf(device), format));
 }
 

@@ -10,16 +10,16 @@
 #include <vector>
 
 #include "Channel.h"
+#include "bass.h"
 
 struct openmpt_module_ext;
 
 namespace bass {
 
 // BASS_MusicLoad flags this channel understands.
-constexpr uint32_t kMusicSincInterpolation = 0x001;
-constexpr uint32_t kMusicVolumeRamping = 0x100;
-// Nearest sample, no interpolation at all; wins over the sinc.
-constexpr uint32_t kMusicNoInterpolation = 0x10000;
+constexpr uint32_t kMusicSincInterpolation = BASS_MUSIC_SINC_INTERPOLATION;
+constexpr uint32_t kMusicVolumeRamping = BASS_MUSIC_VOLUME_RAMPING;
+constexpr uint32_t kMusicNoInterpolation = BASS_MUSIC_NO_INTERPOLATION;
 
 class ModuleChannel : public Channel {
 public:

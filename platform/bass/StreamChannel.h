@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "Channel.h"
+#include "bass.h"
 
 typedef struct sf_private_tag SNDFILE;
 
 namespace bass {
 
 // BASS_StreamCreateFile flag: decode the whole stream when it is created.
-constexpr uint32_t kStreamDecodeAll = 0x20000;
+constexpr uint32_t kStreamDecodeAll = BASS_STREAM_DECODE_ALL;
 
 class StreamChannel : public Channel {
 public:

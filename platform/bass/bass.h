@@ -3,20 +3,8 @@
 // libopenmpt (modules), libsndfile (streams) and SDL2 audio; mixing runs on
 // SDL's audio thread and every call here is synchronised with it.
 //
-// Flags, as this library defines them:
-//   BASS_Init         0x10  16-bit stereo output at the requested rate
-//                     0x40  short output buffer (about 23 ms) for prompt
-//                           reaction to play/stop/seek; otherwise about 93 ms
-//                     80 = 0x50: both, the player's choice; 16: the demos'
-//   BASS_MusicLoad    0x001 high-quality interpolation (windowed sinc)
-//                           instead of the module format's default
-//                     0x100 volume ramping on, so volume and note changes
-//                           do not click
-//                     257 = 0x101: both, the player's choice; 256: the demos'
-//                     Modules never loop: one that has played to its end
-//                     stops and is reported inactive.
-//   BASS_StreamCreateFile 0x20000 decode the whole stream into memory when
-//                     it is created, so playback never waits on decoding
+// Flags have names below (the numbers are the interface). Modules never
+// loop: one that has played to its end stops and is reported inactive.
 //   Devices: -1 the system's default output, n >= 0 the n-th entry of
 //   BASS_GetDeviceDescription: 0 "No sound" (everything plays, in real
 //   time, and nothing is heard), then SDL's playback devices from 1 on;
@@ -47,6 +35,28 @@ constexpr uint32_t BASS_ACTIVE_STALLED = 2;
 constexpr uint32_t BASS_ACTIVE_PAUSED = 3;
 
 // Devices.
+// BASS_Init flags. The player asks for both (80 = 0x50), the demos for
+// 16-bit output only.
+constexpr uint32_t BASS_INIT_INT16 = 0x10; // 16-bit stereo output at the requested rate
+// Short output buffer (about 23 ms) for prompt reaction to play/stop/seek;
+// otherwise about 93 ms.
+constexpr uint32_t BASS_INIT_SHORT_BUFFER = 0x40;
+
+// BASS_MusicLoad flags. The player asks for both (257 = 0x101), the demos
+// for volume ramping only.
+// High-quality interpolation (windowed sinc) instead of the format's default.
+constexpr uint32_t BASS_MUSIC_SINC_INTERPOLATION = 0x001;
+// Volume ramping, so volume and note changes do not click.
+constexpr uint32_t BASS_MUSIC_VOLUME_RAMPING = 0x100;
+// Nearest sample, no interpolation at all; wins over the sinc.
+constexpr uint32_t BASS_MUSIC_NO_INTERPOLATION = 0x10000;
+// BASS_MusicPlayEx: keep the module's flags.
+constexpr int BASS_MUSIC_KEEP_FLAGS = -1;
+
+// BASS_StreamCreateFile flag: decode the whole stream into memory when it is
+// created, so playback never waits on decoding.
+constexpr uint32_t BASS_STREAM_DECODE_ALL = 0x20000;
+
 constexpr int BASS_DEVICE_DEFAULT = -1;
 constexpr int BASS_DEVICE_NOSOUND = -2;
 
@@ -84,8 +94,8 @@ QM_BASS_API void BASS_MusicFree(HMUSIC handle);
 // Continues from the module's position; one that has played to its end
 // starts again from order 0 in its initial state.
 QM_BASS_API BOOL32 BASS_MusicPlay(HMUSIC handle);
-// Plays from a position (order | row << 16); flags -1 keeps the module's
-// flags; reset restores the module's initial tempo, speed and channel state
+// Plays from a position (order | row << 16); flags BASS_MUSIC_KEEP_FLAGS
+// keeps the module's flags; reset restores the module's initial tempo, speed and channel state
 // (without it, the tempo and speed in effect are kept).
 QM_BASS_API BOOL32 BASS_MusicPlayEx(HMUSIC handle, uint32_t position, int flags, BOOL32 reset);
 

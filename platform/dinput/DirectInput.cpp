@@ -73,7 +73,7 @@ public:
         mouse.lY = dy;
         mouse.lZ = dz;
         for (int i = 0; i < 4; ++i)
-            mouse.rgbButtons[i] = (buttons & (1u << i)) ? 0x80 : 0;
+            mouse.rgbButtons[i] = (buttons & (1u << i)) ? DIMOUSE_BUTTON_DOWN : 0;
         std::memcpy(state, &mouse, sizeof mouse);
         return DI_OK;
     }

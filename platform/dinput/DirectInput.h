@@ -16,6 +16,9 @@ constexpr HRESULT DIERR_NOTINITIALIZED = static_cast<HRESULT>(0x80070015);
 constexpr HRESULT DIERR_OTHERAPPHASPRIO = static_cast<HRESULT>(0x80070005);
 constexpr HRESULT DIERR_DEVICENOTREG = static_cast<HRESULT>(0x80040154);
 
+// The interface version callers ask DirectInputCreateA for.
+constexpr uint32_t DIRECTINPUT_VERSION = 0x0300;
+
 // Cooperative-level flags.
 constexpr uint32_t DISCL_EXCLUSIVE = 1;
 constexpr uint32_t DISCL_NONEXCLUSIVE = 2;
@@ -44,8 +47,9 @@ struct DIMOUSESTATE {
     int32_t lX;
     int32_t lY;
     int32_t lZ;
-    uint8_t rgbButtons[4]; // 0x80 while down
+    uint8_t rgbButtons[4]; // DIMOUSE_BUTTON_DOWN while down
 };
+constexpr uint8_t DIMOUSE_BUTTON_DOWN = 0x80;
 
 // Where a mouse device's motion and buttons come from: SDL's mouse, or a
 // test's scripted one.

@@ -4,16 +4,16 @@ namespace vodu {
 
 bool ValidVertexFormat(uint32_t format)
 {
-    return (format & ~(kFormatNormal | kFormatColor | kFormatUv)) == 0;
+    return (format & ~(kVertexNormal | kVertexColor | kVertexUv)) == 0;
 }
 
 bool PrimitiveMode(int type, GLenum& mode)
 {
     static const GLenum kModes[] = {GL_POINTS, GL_LINES, GL_LINE_STRIP, GL_TRIANGLES, GL_TRIANGLE_STRIP,
                                     GL_TRIANGLE_FAN};
-    if (type < 1 || type > 6)
+    if (type < kPoints || type > kTriangleFan)
         return false;
-    mode = kModes[type - 1];
+    mode = kModes[type - kPoints];
     return true;
 }
 
@@ -22,7 +22,7 @@ bool BlendFactor(uint32_t code, GLenum& factor)
     static const GLenum kFactors[] = {GL_ZERO,      GL_ONE,       GL_SRC_COLOR,          GL_ONE_MINUS_SRC_COLOR,
                                       GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA,
                                       GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR};
-    if (code > 9)
+    if (code > kBlendInverseDestColor)
         return false;
     factor = kFactors[code];
     return true;
@@ -32,16 +32,16 @@ bool DepthFunction(uint32_t code, GLenum& function)
 {
     static const GLenum kFunctions[] = {GL_NEVER,   GL_LESS,   GL_LEQUAL,   GL_EQUAL,
                                         GL_GREATER, GL_GEQUAL, GL_ALWAYS, GL_NOTEQUAL};
-    if (code < 1 || code > 8)
+    if (code < kCompareNever || code > kCompareNotEqual)
         return false;
-    function = kFunctions[code - 1];
+    function = kFunctions[code - kCompareNever];
     return true;
 }
 
 bool AddressMode(int code, GLint& mode)
 {
     static const GLint kModes[] = {GL_REPEAT, GL_CLAMP_TO_EDGE, GL_MIRRORED_REPEAT};
-    if (code < 0 || code > 2)
+    if (code < kAddressRepeat || code > kAddressMirror)
         return false;
     mode = kModes[code];
     return true;
@@ -51,9 +51,9 @@ bool MinFilter(int filter, int mipFilter, GLint& mode)
 {
     // Filter 0 means "none", which only makes sense for mipmaps; for texels
     // it reads as the cheapest real filter.
-    if (filter < 0 || filter > 2 || mipFilter < 0 || mipFilter > 2)
+    if (filter < kFilterNone || filter > kFilterLinear || mipFilter < kFilterNone || mipFilter > kFilterLinear)
         return false;
-    const bool linear = filter == 2;
+    const bool linear = filter == kFilterLinear;
     static const GLint kModes[2][3] = {
         {GL_NEAREST, GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST_MIPMAP_LINEAR},
         {GL_LINEAR, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR},
@@ -64,22 +64,22 @@ bool MinFilter(int filter, int mipFilter, GLint& mode)
 
 bool MagFilter(int filter, GLint& mode)
 {
-    if (filter < 0 || filter > 2)
+    if (filter < kFilterNone || filter > kFilterLinear)
         return false;
-    mode = filter == 2 ? GL_LINEAR : GL_NEAREST;
+    mode = filter == kFilterLinear ? GL_LINEAR : GL_NEAREST;
     return true;
 }
 
 GLint TexGenMode(uint32_t code)
 {
     switch (code) {
-    case 0x40:
+    case kTexCoordSphereMap:
         return GL_SPHERE_MAP;
-    case 0x41:
+    case kTexCoordReflection:
         return GL_REFLECTION_MAP;
-    case 0x42:
+    case kTexCoordCameraNormal:
         return GL_NORMAL_MAP;
-    case 0x43:
+    case kTexCoordCameraPosition:
         return GL_EYE_LINEAR;
     default:
         return 0;

@@ -5,15 +5,12 @@
 
 #include <cstdint>
 
+#include "Device3D.h"
 #include "GlApi.h"
 
 namespace vodu {
 
-// The vertex format bits the device understands: position always, then
-// normal (4), colour (1) and one (u, v) pair (0x100).
-constexpr uint32_t kFormatNormal = 4;
-constexpr uint32_t kFormatColor = 1;
-constexpr uint32_t kFormatUv = 0x100;
+// The vertex format bits the device understands (Device3D.h).
 bool ValidVertexFormat(uint32_t format);
 
 bool PrimitiveMode(int type, GLenum& mode);

@@ -146,10 +146,11 @@ void DeviceGl::ApplyViewport()
 
 void DeviceGl::Clear(uint32_t mask)
 {
+    unknown_->Check((mask & ~(kClearColorBuffer | kClearDepthBuffer)) == 0, "clear mask", mask);
     GLbitfield bits = 0;
-    if (mask & 1)
+    if (mask & kClearColorBuffer)
         bits |= GL_COLOR_BUFFER_BIT;
-    if (mask & 2)
+    if (mask & kClearDepthBuffer)
         bits |= GL_DEPTH_BUFFER_BIT;
     if (bits == 0)
         return;
@@ -227,8 +228,9 @@ void DeviceGl::BeginScene()
 
 void DeviceGl::EndScene() {}
 
-void DeviceGl::Present(int)
+void DeviceGl::Present(int flags)
 {
+    unknown_->Check(flags == kPresentFrame, "present mode", flags);
     Use();
     target_.Present(gl_, imageDrawer_, imageMatrices_, units_, windowWidth_, windowHeight_, capture_);
     capture_ = nullptr;
@@ -261,7 +263,7 @@ void DeviceGl::Resize(int width, int height)
 
 bool DeviceGl::CopyToBitmap(int source, reride::Bitmap* bitmap, int x, int y)
 {
-    if (source != 1 || !bitmap || bitmap->IsEmpty())
+    if (!unknown_->Check(source == kCopyFrame, "copy source", source) || !bitmap || bitmap->IsEmpty())
         return false;
     Use();
     target_.Read(gl_, readback_);
@@ -325,7 +327,7 @@ void DeviceGl::EnableColorKey(DeviceImage* image, bool on)
 void DeviceGl::DrawImage(int mode, DeviceImage* image, int x, int y)
 {
     ImageGl* ours = OwnedBy<ImageGl>(image, &registry_);
-    if (mode != 1 || !ours)
+    if (!unknown_->Check(mode == kImageCopy, "image drawing mode", mode) || !ours)
         return;
     Use();
     gl_.BindFramebuffer(target_.Framebuffer());
@@ -387,7 +389,7 @@ void DeviceGl::SetTexture(int stage, Texture* texture)
 
 TextureShader* DeviceGl::CreateTextureShader()
 {
-    return new ShaderGl();
+    return new ShaderGl(unknown_);
 }
 
 void DeviceGl::SetTextureShader(TextureShader* shader)
@@ -411,6 +413,7 @@ void DeviceGl::SetTexCoordMode(int stage, uint32_t mode, uint32_t)
 
 VertexBuffer* DeviceGl::CreateVertexBuffer(uint32_t format, uint32_t count)
 {
+    unknown_->Check(ValidVertexFormat(format), "vertex format", format);
     return VertexBufferGl::Create(registry_, format, count);
 }
 
@@ -450,7 +453,8 @@ void DeviceGl::PrepareDraw(uint32_t format)
 void DeviceGl::DrawPrimitive(int type, uint32_t format, uint32_t count, const void* vertices)
 {
     GLenum mode;
-    if (!PrimitiveMode(type, mode) || !ValidVertexFormat(format) || !vertices || count == 0 ||
+    if (!unknown_->Check(PrimitiveMode(type, mode), "primitive type", type) ||
+        !unknown_->Check(ValidVertexFormat(format), "vertex format", format) || !vertices || count == 0 ||
         count > kMaxDrawVertices)
         return;
     Use();
@@ -479,7 +483,8 @@ void DeviceGl::DrawIndexed(GLenum mode, uint32_t count, GLuint elementBuffer, co
 void DeviceGl::DrawIndexedPrimitive(int type, const uint16_t* indices, uint32_t count)
 {
     GLenum mode;
-    if (!PrimitiveMode(type, mode) || !indices || count == 0 || count > kMaxBufferIndices || !vertexBuffer_)
+    if (!unknown_->Check(PrimitiveMode(type, mode), "primitive type", type) || !indices || count == 0 ||
+        count > kMaxBufferIndices || !vertexBuffer_)
         return;
     uint16_t low = 0xFFFF;
     uint16_t high = 0;
@@ -497,7 +502,7 @@ void DeviceGl::DrawIndexedBuffer(int type, IndexBuffer* indices)
 {
     GLenum mode;
     IndexBufferGl* ours = OwnedBy<IndexBufferGl>(indices, &registry_);
-    if (!PrimitiveMode(type, mode) || !ours || !vertexBuffer_)
+    if (!unknown_->Check(PrimitiveMode(type, mode), "primitive type", type) || !ours || !vertexBuffer_)
         return;
     Use();
     const GLuint elements = ours->Prepare(gl_);
@@ -510,12 +515,12 @@ void DeviceGl::DrawIndexedBuffer(int type, IndexBuffer* indices)
 
 void DeviceGl::SetTransform(int which, const float* matrix)
 {
-    scene_.SetTransform(which, matrix);
+    unknown_->Check(scene_.SetTransform(which, matrix), "transform", which);
 }
 
 void DeviceGl::ResetTransform(int which)
 {
-    scene_.ResetTransform(which);
+    unknown_->Check(scene_.ResetTransform(which), "transform", which);
 }
 
 void DeviceGl::SetOrthoProjection(float left, float right, float top, float bottom, float nearZ, float farZ)
@@ -554,17 +559,20 @@ void DeviceGl::SetFog(const Fog& fog)
 
 void DeviceGl::Enable(int capability)
 {
-    scene_.Enable(capability, true);
+    unknown_->Check(scene_.Enable(capability, true), "capability", capability);
 }
 
 void DeviceGl::Disable(int capability)
 {
-    scene_.Enable(capability, false);
+    unknown_->Check(scene_.Enable(capability, false), "capability", capability);
 }
 
 void DeviceGl::SetRenderState(int state, uint32_t value)
 {
-    scene_.SetRenderState(state, value);
+    if (!unknown_->Check(SceneState::KnownState(state), "render state", state))
+        return;
+    if (!scene_.SetRenderState(state, value))
+        unknown_->Check(false, "render state " + std::to_string(state) + " value", value);
 }
 
 } // namespace vodu

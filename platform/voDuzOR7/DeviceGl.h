@@ -25,6 +25,7 @@
 #include "StagePlan.h"
 #include "TestHooks.h"
 #include "TextureCache.h"
+#include "UnknownCodes.h"
 
 namespace vodu {
 
@@ -106,6 +107,8 @@ private:
     TextureCache textures_;
     RenderTarget target_;
     SceneState scene_;
+    // Shared with the texture shaders made here.
+    std::shared_ptr<UnknownCodes> unknown_ = std::make_shared<UnknownCodes>();
     ImageDrawer imageDrawer_;
     GLuint white_ = 0;
     int units_ = 1;

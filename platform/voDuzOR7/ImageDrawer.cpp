@@ -78,7 +78,7 @@ void ImageDrawer::DrawStretched(GlState& gl, GLuint texture, const PixelRect& fi
         {-1, -1, 0, 0, 0}, {1, -1, 0, 1, 0}, {1, 1, 0, 1, 1}, {-1, -1, 0, 0, 0}, {1, 1, 0, 1, 1}, {-1, 1, 0, 0, 1},
     };
     corners_.assign(&corners[0][0], &corners[0][0] + 30);
-    BindVertexArrays(gl, 0, reinterpret_cast<uintptr_t>(corners_.data()), kFormatUv, 1, maxUnits);
+    BindVertexArrays(gl, 0, reinterpret_cast<uintptr_t>(corners_.data()), kVertexUv, 1, maxUnits);
     glDrawArrays(GL_TRIANGLES, 0, 6);
     GlCheck("draw frame");
 }
@@ -104,7 +104,7 @@ void ImageDrawer::DrawRects(GlState& gl, const std::vector<PixelRect>& rects, in
         };
         corners_.insert(corners_.end(), &corners[0][0], &corners[0][0] + 30);
     }
-    BindVertexArrays(gl, 0, reinterpret_cast<uintptr_t>(corners_.data()), kFormatUv, 1, maxUnits);
+    BindVertexArrays(gl, 0, reinterpret_cast<uintptr_t>(corners_.data()), kVertexUv, 1, maxUnits);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(rects.size() * 6));
 }
 

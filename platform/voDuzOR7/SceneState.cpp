@@ -10,13 +10,14 @@ namespace vodu {
 
 namespace {
 
-constexpr uint32_t kKnownCaps = (1u << 0) | (1u << 2) | (1u << 4) | (1u << 7) | (1u << 8) | (1u << 9) | (1u << 10) |
-                                (1u << 11);
+constexpr uint32_t kKnownCaps = (1u << kCapCulling) | (1u << kCapBlending) | (1u << kCapDepthTest) |
+                                (1u << kCapSpecular) | (1u << kCapNormalize) | (1u << kCapLighting) |
+                                (1u << kCapSmoothShading) | (1u << kCapFog);
 
 Light DefaultLight()
 {
     Light light{};
-    light.type = 2;
+    light.type = kLightDirectional;
     light.diffuse = 0xFFFFFFFF;
     light.attenuation[0] = 1;
     light.direction[2] = 1;
@@ -33,73 +34,101 @@ SceneState::SceneState()
         light = DefaultLight();
 }
 
-void SceneState::Enable(int capability, bool on)
+bool SceneState::Enable(int capability, bool on)
 {
     if (capability < 0 || capability > 31 || !((kKnownCaps >> capability) & 1))
-        return;
+        return false;
     const uint32_t bit = 1u << capability;
     const uint32_t caps = on ? caps_ | bit : caps_ & ~bit;
     if (caps == caps_)
-        return;
+        return true;
     caps_ = caps;
     dirty_ |= kSwitches;
-    if (capability == 7)
+    if (capability == kCapSpecular)
         dirty_ |= kMaterial;
+    return true;
 }
 
-void SceneState::SetRenderState(int state, uint32_t value)
+bool SceneState::KnownState(int state)
+{
+    switch (state) {
+    case kStateCullMode:
+    case kStateBlendSource:
+    case kStateBlendDest:
+    case kStateDepthCompare:
+    case kStateDepthWrite:
+    case kStateAmbient:
+    case kStateFillMode:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SceneState::SetRenderState(int state, uint32_t value)
 {
     GLenum e;
     switch (state) {
-    case 0:
-        if (value <= 2)
-            cullMode_ = value;
+    case kStateCullMode:
+        if (value > kCullClockwise)
+            return false;
+        cullMode_ = value;
         break;
-    case 1:
-        if (BlendFactor(value, e))
-            blendSource_ = e;
+    case kStateBlendSource:
+        if (!BlendFactor(value, e))
+            return false;
+        blendSource_ = e;
         break;
-    case 2:
-        if (BlendFactor(value, e))
-            blendDest_ = e;
+    case kStateBlendDest:
+        if (!BlendFactor(value, e))
+            return false;
+        blendDest_ = e;
         break;
-    case 3:
-        if (DepthFunction(value, e))
-            depthFunc_ = e;
+    case kStateDepthCompare:
+        if (!DepthFunction(value, e))
+            return false;
+        depthFunc_ = e;
         break;
-    case 17:
-        if (value <= 1)
-            depthWrite_ = value == 1;
+    case kStateDepthWrite:
+        if (value > kDepthWriteOn)
+            return false;
+        depthWrite_ = value == kDepthWriteOn;
         break;
-    case 19:
+    case kStateAmbient:
         ambient_ = value;
         dirty_ |= kLightParameters;
-        return;
-    case 20:
-        if (value <= 2) {
+        return true;
+    case kStateFillMode:
+        if (value > kFillPoints)
+            return false;
+        {
             static const GLenum kModes[] = {GL_LINE, GL_FILL, GL_POINT};
             fillMode_ = kModes[value];
         }
         break;
     default:
-        return;
+        return false;
     }
     dirty_ |= kSwitches;
+    return true;
 }
 
-void SceneState::SetTransform(int which, const float* matrix)
+bool SceneState::SetTransform(int which, const float* matrix)
 {
-    if (!matrix || (which != 1 && which != 2))
-        return;
-    Matrix& target = which == 1 ? world_ : view_;
+    if (which != kWorldTransform && which != kViewTransform)
+        return false;
+    if (!matrix)
+        return true;
+    Matrix& target = which == kWorldTransform ? world_ : view_;
     std::memcpy(target.m, matrix, sizeof target.m);
-    dirty_ |= which == 1 ? kModelview : kModelview | kLightPlacement;
+    dirty_ |= which == kWorldTransform ? kModelview : kModelview | kLightPlacement;
+    return true;
 }
 
-void SceneState::ResetTransform(int which)
+bool SceneState::ResetTransform(int which)
 {
     const Matrix identity = IdentityMatrix();
-    SetTransform(which, identity.m);
+    return SetTransform(which, identity.m);
 }
 
 void SceneState::SetProjection(const Matrix& projection)
@@ -141,18 +170,18 @@ void SceneState::SetFog(const Fog& fog)
 
 void SceneState::ApplySwitches(GlState& gl)
 {
-    gl.SetCap(GlState::kCull, On(0) && cullMode_ != 0);
+    gl.SetCap(GlState::kCull, On(kCapCulling) && cullMode_ != 0);
     // Front faces are clockwise on screen (set once at creation), so the
     // usual back faces are OpenGL's back faces.
-    gl.CullFace(cullMode_ == 2 ? GL_FRONT : GL_BACK);
-    gl.SetCap(GlState::kBlend, On(2));
-    gl.SetCap(GlState::kDepthTest, On(4));
+    gl.CullFace(cullMode_ == kCullClockwise ? GL_FRONT : GL_BACK);
+    gl.SetCap(GlState::kBlend, On(kCapBlending));
+    gl.SetCap(GlState::kDepthTest, On(kCapDepthTest));
     gl.DepthFunc(depthFunc_);
     gl.DepthMask(depthWrite_);
-    gl.SetCap(GlState::kNormalize, On(8));
-    gl.SetCap(GlState::kLighting, On(9));
-    gl.ShadeModel(On(10) ? GL_SMOOTH : GL_FLAT);
-    gl.SetCap(GlState::kFog, On(11) && FogHasFormula(fog_.mode));
+    gl.SetCap(GlState::kNormalize, On(kCapNormalize));
+    gl.SetCap(GlState::kLighting, On(kCapLighting));
+    gl.ShadeModel(On(kCapSmoothShading) ? GL_SMOOTH : GL_FLAT);
+    gl.SetCap(GlState::kFog, On(kCapFog) && FogHasFormula(fog_.mode));
     gl.PolygonMode(fillMode_);
     gl.SetCap(GlState::kAlphaTest, false);
     gl.SetCap(GlState::kScissor, false);
@@ -195,7 +224,7 @@ void SceneState::Apply(GlState& gl, uint32_t format, const StagePlan& stages)
 {
     if (dirty_ & kSwitches)
         ApplySwitches(gl);
-    if (On(2)) {
+    if (On(kCapBlending)) {
         if (stages.ownBlend)
             gl.BlendFunc(stages.blendSource, stages.blendDest);
         else
@@ -213,7 +242,7 @@ void SceneState::Apply(GlState& gl, uint32_t format, const StagePlan& stages)
     // A vertex colour, when there is one, is the diffuse material of lit
     // vertices. OpenGL overwrites the material while tracking, so the
     // material is given again when tracking stops.
-    const bool track = On(9) && (format & kFormatColor);
+    const bool track = On(kCapLighting) && (format & kVertexColor);
     if (track != colorMaterial_) {
         gl.SetCap(GlState::kColorMaterial, track);
         colorMaterial_ = track;
@@ -221,7 +250,7 @@ void SceneState::Apply(GlState& gl, uint32_t format, const StagePlan& stages)
             dirty_ |= kMaterial;
     }
     if (dirty_ & kMaterial)
-        ApplyMaterial(material_, On(7));
+        ApplyMaterial(material_, On(kCapSpecular));
     if (dirty_ & kFog)
         ApplyFog(fog_);
     dirty_ = 0;

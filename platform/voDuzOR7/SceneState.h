@@ -37,11 +37,12 @@ public:
 
     SceneState();
 
-    // Unknown codes and values are ignored.
-    void Enable(int capability, bool on);
-    void SetRenderState(int state, uint32_t value);
-    void SetTransform(int which, const float* matrix);
-    void ResetTransform(int which);
+    // Unknown codes and values are ignored: these answer false for them.
+    bool Enable(int capability, bool on);
+    static bool KnownState(int state);
+    bool SetRenderState(int state, uint32_t value);
+    bool SetTransform(int which, const float* matrix);
+    bool ResetTransform(int which);
     void SetProjection(const Matrix& projection);
     void SetMaterial(const Material& material);
     void SetLight(int index, const Light& light);
@@ -60,8 +61,8 @@ private:
     void ApplyModelview(GlState& gl);
     void ApplyLights();
 
-    uint32_t caps_ = 1u << 10;
-    uint32_t cullMode_ = 1;
+    uint32_t caps_ = 1u << kCapSmoothShading;
+    uint32_t cullMode_ = kCullCounterClockwise;
     GLenum blendSource_ = GL_ONE;
     GLenum blendDest_ = GL_ZERO;
     GLenum depthFunc_ = GL_LEQUAL;

@@ -11,12 +11,17 @@ bool ValidStage(int stage)
 
 bool ValidOp(int op)
 {
-    return op >= 0 && op <= 10;
+    return op >= kStageDisable && op <= kStageBlendDiffuseAlpha;
 }
 
 bool ValidArg(int arg)
 {
-    return arg >= 0 && arg <= 3;
+    return arg >= kArgDiffuse && arg <= kArgSpecular;
+}
+
+bool ValidFilter(int filter)
+{
+    return filter >= kFilterNone && filter <= kFilterLinear;
 }
 
 bool InRange(int value, int low, int high)
@@ -28,11 +33,12 @@ bool InRange(int value, int low, int high)
 
 StageCodes DefaultStage(int stage)
 {
-    const int op = stage == 0 ? 3 : 0;
-    return StageCodes{nullptr, op, 2, 1, op, 2, 1, 0, 0, 2, 2, 0};
+    const int op = stage == 0 ? kStageModulate : kStageDisable;
+    return StageCodes{nullptr, op, kArgTexture, kArgCurrent, op, kArgTexture, kArgCurrent,
+                      kAddressRepeat, kAddressRepeat, kFilterLinear, kFilterLinear, kFilterNone};
 }
 
-ShaderGl::ShaderGl()
+ShaderGl::ShaderGl(std::shared_ptr<UnknownCodes> unknown) : unknown_(std::move(unknown))
 {
     for (int s = 0; s < kMaxTextureStages; ++s)
         stages_[s] = DefaultStage(s);
@@ -57,7 +63,7 @@ void ShaderGl::SetTexture(int stage, Texture* texture)
 
 void ShaderGl::SetColorOp(int stage, int op)
 {
-    if (ValidStage(stage) && ValidOp(op)) {
+    if (ValidStage(stage) && unknown_->Check(ValidOp(op), "texture stage operation", op)) {
         stages_[stage].colorOp = op;
         ++version_;
     }
@@ -65,7 +71,7 @@ void ShaderGl::SetColorOp(int stage, int op)
 
 void ShaderGl::SetAlphaOp(int stage, int op)
 {
-    if (ValidStage(stage) && ValidOp(op)) {
+    if (ValidStage(stage) && unknown_->Check(ValidOp(op), "texture stage operation", op)) {
         stages_[stage].alphaOp = op;
         ++version_;
     }
@@ -73,7 +79,8 @@ void ShaderGl::SetAlphaOp(int stage, int op)
 
 void ShaderGl::SetColorArgs(int stage, int arg1, int arg2)
 {
-    if (ValidStage(stage) && ValidArg(arg1) && ValidArg(arg2)) {
+    if (ValidStage(stage) && unknown_->Check(ValidArg(arg1), "texture stage argument", arg1) &&
+        unknown_->Check(ValidArg(arg2), "texture stage argument", arg2)) {
         stages_[stage].colorArg1 = arg1;
         stages_[stage].colorArg2 = arg2;
         ++version_;
@@ -82,7 +89,8 @@ void ShaderGl::SetColorArgs(int stage, int arg1, int arg2)
 
 void ShaderGl::SetAlphaArgs(int stage, int arg1, int arg2)
 {
-    if (ValidStage(stage) && ValidArg(arg1) && ValidArg(arg2)) {
+    if (ValidStage(stage) && unknown_->Check(ValidArg(arg1), "texture stage argument", arg1) &&
+        unknown_->Check(ValidArg(arg2), "texture stage argument", arg2)) {
         stages_[stage].alphaArg1 = arg1;
         stages_[stage].alphaArg2 = arg2;
         ++version_;
@@ -91,7 +99,8 @@ void ShaderGl::SetAlphaArgs(int stage, int arg1, int arg2)
 
 void ShaderGl::SetAddressing(int stage, int u, int v)
 {
-    if (ValidStage(stage) && InRange(u, 0, 2) && InRange(v, 0, 2)) {
+    if (ValidStage(stage) && unknown_->Check(InRange(u, kAddressRepeat, kAddressMirror), "texture addressing", u) &&
+        unknown_->Check(InRange(v, kAddressRepeat, kAddressMirror), "texture addressing", v)) {
         stages_[stage].addressU = u;
         stages_[stage].addressV = v;
         ++version_;
@@ -100,7 +109,9 @@ void ShaderGl::SetAddressing(int stage, int u, int v)
 
 void ShaderGl::SetFilters(int stage, int minFilter, int magFilter, int mipFilter)
 {
-    if (ValidStage(stage) && InRange(minFilter, 0, 2) && InRange(magFilter, 0, 2) && InRange(mipFilter, 0, 2)) {
+    if (ValidStage(stage) && unknown_->Check(ValidFilter(minFilter), "texture filter", minFilter) &&
+        unknown_->Check(ValidFilter(magFilter), "texture filter", magFilter) &&
+        unknown_->Check(ValidFilter(mipFilter), "texture filter", mipFilter)) {
         stages_[stage].minFilter = minFilter;
         stages_[stage].magFilter = magFilter;
         stages_[stage].mipFilter = mipFilter;
@@ -110,7 +121,8 @@ void ShaderGl::SetFilters(int stage, int minFilter, int magFilter, int mipFilter
 
 void ShaderGl::SetBlendFactors(int source, int dest)
 {
-    if (InRange(source, 0, 9) && InRange(dest, 0, 9)) {
+    if (unknown_->Check(InRange(source, kBlendZero, kBlendInverseDestColor), "blend factor", source) &&
+        unknown_->Check(InRange(dest, kBlendZero, kBlendInverseDestColor), "blend factor", dest)) {
         hasBlend_ = true;
         blendSource_ = source;
         blendDest_ = dest;

@@ -1,12 +1,14 @@
 // A texture shader: eight stages of texture, combiner operations, addressing
 // and filters, plus the blend factors used while it is set. It only records
-// valid codes (anything else is ignored) and counts its changes, so the
+// valid codes (anything else is ignored and logged once) and counts its changes, so the
 // device rebuilds its OpenGL set-up only after a change.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "Device3D.h"
+#include "UnknownCodes.h"
 
 namespace vodu {
 
@@ -25,7 +27,7 @@ StageCodes DefaultStage(int stage);
 
 class ShaderGl : public TextureShader {
 public:
-    ShaderGl();
+    explicit ShaderGl(std::shared_ptr<UnknownCodes> unknown);
 
     void SetTexture(int stage, Texture* texture) override;
     void SetColorOp(int stage, int op) override;
@@ -45,6 +47,7 @@ public:
 private:
     ~ShaderGl() override;
 
+    std::shared_ptr<UnknownCodes> unknown_;
     StageCodes stages_[kMaxTextureStages];
     bool hasBlend_ = false;
     int blendSource_ = 1;

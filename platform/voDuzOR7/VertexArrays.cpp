@@ -17,7 +17,7 @@ const void* At(uintptr_t base, uint32_t offset)
 
 void BindVertexArrays(GlState& gl, GLuint buffer, uintptr_t base, uint32_t format, uint32_t uvUnits, int maxUnits)
 {
-    if (!(format & kFormatUv))
+    if (!(format & kVertexUv))
         uvUnits = 0;
     if (gl.SameArraySource(buffer, base, format, uvUnits))
         return;
@@ -27,13 +27,13 @@ void BindVertexArrays(GlState& gl, GLuint buffer, uintptr_t base, uint32_t forma
     gl.ClientArray(GlState::kVertexArray, true);
     glVertexPointer(3, GL_FLOAT, stride, At(base, offset));
     offset += 12;
-    gl.ClientArray(GlState::kNormalArray, (format & kFormatNormal) != 0);
-    if (format & kFormatNormal) {
+    gl.ClientArray(GlState::kNormalArray, (format & kVertexNormal) != 0);
+    if (format & kVertexNormal) {
         glNormalPointer(GL_FLOAT, stride, At(base, offset));
         offset += 12;
     }
-    gl.ClientArray(GlState::kColorArray, (format & kFormatColor) != 0);
-    if (format & kFormatColor) {
+    gl.ClientArray(GlState::kColorArray, (format & kVertexColor) != 0);
+    if (format & kVertexColor) {
         glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, At(base, offset));
         offset += 4;
     }

@@ -34,6 +34,13 @@ TEST(ScriptWriter, TextsSurviveMarkupAndLineFeeds)
         vantor::AnimationTrack track = ReadTrack(script.ToXml(), "line", "text");
         track.Evaluate(0);
         EXPECT_STREQ(track.current.text.c_str(), text);
+
+        // Names are written through the same escaping as texts.
+        introart::ScriptWriter named(1000, "");
+        named.Object("3DText", text, 1).Track("text", "n").Text(0, "x");
+        vantor::AnimationTrack byName = ReadTrack(named.ToXml(), text, "text");
+        byName.Evaluate(0);
+        EXPECT_STREQ("x", byName.current.text.c_str()) << text;
     }
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 #include "Engine.h"
 #include "Font.h"
@@ -13,6 +15,7 @@
 #include "Jukebox.h"
 #include "Music.h"
 #include "Timer.h"
+#include "reride/Debug.h"
 #include "reride/Exception.h"
 #include "reride/Package.h"
 #include "support/FakeBass.h"
@@ -169,6 +172,27 @@ TEST_F(Panel, BrokenSkinsNameTheSection)
             skin.sections[c.section] = c.xml;
         EXPECT_EQ(c.where, ExceptionWhere(skin)) << c.section << ": " << c.xml;
     }
+}
+
+TEST_F(Panel, AMissingAttributeIsLoggedWithFileElementAndAttribute)
+{
+    // The dialog's text stays short; the log says where.
+    const std::string log = dir_.Path() + "/quill.log";
+    ASSERT_TRUE(reride::SetDebugFile(log.c_str(), false));
+    qmtest::MiniSkin skin;
+    skin.sections["buttons"] =
+        R"(<buttons><info number="1" colorkey="0"/><entry bltx="1" blty="1" xs="1" ys="1" ye="2" map="0"/></buttons>)";
+    try {
+        Load(skin);
+        ADD_FAILURE() << "loaded";
+    } catch (const reride::Exception& error) {
+        EXPECT_STREQ("Configuration file couldn't be parsed", error.GetMessage());
+    }
+    reride::SetDebugFile(nullptr, false);
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(std::string::npos, text.find("settings.xml: <settings><buttons><entry> (line ")) << text;
+    EXPECT_NE(std::string::npos, text.find("): attribute \"xe\" is missing")) << text;
 }
 
 TEST_F(Panel, UnreadableSettingsFileIsAParseError)

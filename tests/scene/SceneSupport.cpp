@@ -147,6 +147,14 @@ bool LoadScene(plenor::SC_Scene& scene, const Bytes& bytes, bool preserve)
     return loaded;
 }
 
+bool LoadScene(plenor::SC_Scene& scene, const Bytes& bytes, plenor::LoadReport& report)
+{
+    reride::MemoryStream* stream = new reride::MemoryStream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    const bool loaded = scene.Load(*stream, true, report);
+    stream->Release();
+    return loaded;
+}
+
 size_t FindTag(const Bytes& bytes, const char* tag, size_t from)
 {
     for (size_t i = from; i + 4 <= bytes.size(); ++i)

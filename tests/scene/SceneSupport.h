@@ -59,6 +59,8 @@ void FillQuadScene(plenor::SC_Scene& scene);
 Bytes SaveScene(const plenor::SC_Scene& scene);
 // Loads bytes as SC_Scene::Load does a file.
 bool LoadScene(plenor::SC_Scene& scene, const Bytes& bytes, bool preserve = true);
+// The same, the findings handed to report instead of the log.
+bool LoadScene(plenor::SC_Scene& scene, const Bytes& bytes, plenor::LoadReport& report);
 
 // Offset of the first occurrence of the 4-byte tag at or after `from`; the
 // test fails when there is none.

@@ -220,6 +220,22 @@ TEST_P(SceneInvalidContent, RejectsTheSceneWithALogLine)
     EXPECT_TRUE(log.Contains(GetParam().logLine)) << log.Text();
 }
 
+// A caller's report gets the same line, and the log none.
+TEST_P(SceneInvalidContent, GoesToTheCallersReportInsteadOfTheLog)
+{
+    struct Lines : plenor::LoadReport {
+        void Finding(const std::string& text) override { all += text + "\n"; }
+        std::string all;
+    } report;
+    Bytes bytes = QuadBytes();
+    GetParam().change(bytes);
+    LogCapture log;
+    SC_Scene scene;
+    EXPECT_FALSE(LoadScene(scene, bytes, report));
+    EXPECT_NE(std::string::npos, report.all.find(GetParam().logLine)) << report.all;
+    EXPECT_EQ("", log.Text());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, SceneInvalidContent,
     ::testing::Values(

@@ -224,7 +224,7 @@ void AddLights(const SceneShot& shot, plenor::SC_Scene& scene)
     auto key = std::make_unique<plenor::SC_Light>();
     key->id = 0;
     key->SetName("key");
-    key->light.type = 2;
+    key->light.type = kLightDirectional;
     key->light.ambient = 0xFF000000u;
     key->light.specular = Opaque(base::kGoldLight);
     key->position.Clear();
@@ -240,7 +240,7 @@ void AddLights(const SceneShot& shot, plenor::SC_Scene& scene)
     auto orbit = std::make_unique<plenor::SC_Light>();
     orbit->id = 1;
     orbit->SetName("orbit");
-    orbit->light.type = 0;
+    orbit->light.type = kLightPoint;
     orbit->light.ambient = 0xFF000000u;
     orbit->light.specular = Opaque(base::kMist);
     orbit->light.attenuation[0] = 0.6f;
@@ -264,7 +264,7 @@ void AddFog(const SceneShot& shot, plenor::SC_Scene& scene)
     // Linear fog into the night blue the demos clear to.
     scene.fog.SetName("night");
     scene.fog.active = true;
-    scene.fog.fog.mode = 1;
+    scene.fog.fog.mode = kFogLinear;
     scene.fog.params.Clear();
     scene.fog.params.AddKey(VectorKey(0, shot.fogStart, shot.fogEnd, 0));
     scene.fog.color.Clear();

@@ -3,23 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace introart {
+#include "XmlWriter.h"
 
-std::string Escaped(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\n': out += "&#10;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
+namespace introart {
 
 std::string Number(float value)
 {
@@ -35,10 +21,7 @@ std::string Number(float value)
 
 namespace {
 
-std::string Attr(const char* name, const std::string& value)
-{
-    return std::string(" ") + name + "=\"" + value + "\"";
-}
+using xmlout::Attr;
 
 std::string Position(uint32_t at)
 {
@@ -81,7 +64,7 @@ TrackWriter& TrackWriter::Turn(uint32_t at, float angle, float x, float y, float
 
 TrackWriter& TrackWriter::Text(uint32_t at, const std::string& text)
 {
-    keys_.emplace_back(at, "<KEY" + Position(at) + Attr("name", Escaped(text)) + " />");
+    keys_.emplace_back(at, "<KEY" + Position(at) + Attr("name", text) + " />");
     texts_.push_back(text);
     return *this;
 }
@@ -129,12 +112,12 @@ void ObjectWriter::Write(std::string& out) const
         out += "\n    <!-- " + comment_ + " -->\n";
     else
         out += "\n";
-    out += "    <SCENEOBJECT" + Attr("type", type_) + Attr("name", Escaped(name_)) +
+    out += "    <SCENEOBJECT" + Attr("type", type_) + Attr("name", name_) +
            Attr("priority", std::to_string(priority_)) + ">\n";
     if (!config_.empty()) {
         out += "        <CONFIG";
         for (const auto& attribute : config_)
-            out += Attr(attribute.first.c_str(), Escaped(attribute.second));
+            out += Attr(attribute.first.c_str(), attribute.second);
         out += " />\n";
     }
     for (const auto& track : tracks_)
@@ -158,7 +141,7 @@ std::string ScriptWriter::ToXml() const
     if (!imports_.empty()) {
         out += "        <IMPORT>\n";
         for (const std::string& library : imports_)
-            out += "            <DLL" + Attr("name", Escaped(library)) + " />\n";
+            out += "            <DLL" + Attr("name", library) + " />\n";
         out += "        </IMPORT>\n";
     }
     out += "    </CONFIG>\n";

@@ -71,9 +71,6 @@ private:
     std::vector<std::unique_ptr<ObjectWriter>> objects_;
 };
 
-// Text made safe for an attribute value: markup characters and line feeds
-// as references.
-std::string Escaped(const std::string& text);
 // A number as the player reads it back ("%f"), without trailing zeros.
 std::string Number(float value);
 

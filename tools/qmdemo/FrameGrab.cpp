@@ -14,11 +14,11 @@ void GrabFrame(vantor::DemoBase& demo, uint32_t clock, reride::Bitmap& frame)
 {
     Device3D* device = demo.GetDevice();
     device->SetClearColor(0xFF000000);
-    device->Clear(3);
+    device->Clear(kClearColorBuffer | kClearDepthBuffer);
     device->BeginScene();
     demo.Render(clock + static_cast<uint32_t>(demo.GetOffset()));
     device->EndScene();
-    if (!device->CopyToBitmap(1, &frame, 0, 0))
+    if (!device->CopyToBitmap(kCopyFrame, &frame, 0, 0))
         throw reride::Exception("qmdemo", "the renderer gave no picture of the frame", "FrameGrab");
 }
 

@@ -60,7 +60,7 @@ void OverlayLine::Draw(const std::string& text, bool error, int y)
         image_ = device_->CreateImage(&bitmap, 0);
     }
     if (image_)
-        device_->DrawImage(1, image_, kPadding, y);
+        device_->DrawImage(kImageCopy, image_, kPadding, y);
 }
 
 } // namespace qmdemo

@@ -84,7 +84,7 @@ std::string StatusText(const Timeline& timeline, const TimelineMusic* music, dou
 // The one place a frame is shown: no more frames than the display shows.
 void Present(Device3D* device, reride::FramePacer& pacer)
 {
-    device->Present(1);
+    device->Present(kPresentFrame);
     pacer.Wait();
 }
 

@@ -148,8 +148,7 @@ int Check(const char* file)
     reride::FileStream* stream = Open(file);
     if (!stream)
         return 1;
-    TempLog log;
-    const std::vector<qmscene::Finding> findings = qmscene::CheckScene(*stream, log.Path());
+    const std::vector<qmscene::Finding> findings = qmscene::CheckScene(*stream);
     stream->Release();
     for (const qmscene::Finding& f : findings)
         std::printf("%s: offset %u (0x%08x): %s: %s\n", file, f.offset, f.offset, f.element.c_str(),

@@ -2,13 +2,10 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 
 #include "SC_Scene.h"
-#include "reride/Debug.h"
 
 namespace qmscene {
 
@@ -17,24 +14,18 @@ namespace {
 using plenor::ChunkHeader;
 using plenor::MakeTag;
 
-// Reads back what the elements wrote to the log since the last look.
-class LogTap {
+// Collects what the elements report while they are read.
+class Collected : public plenor::LoadReport {
 public:
-    explicit LogTap(const std::string& path) : path_(path) { reride::SetDebugFile(path.c_str(), false); }
-    ~LogTap() { reride::SetDebugFile(nullptr, false); }
-    LogTap(const LogTap&) = delete;
-    LogTap& operator=(const LogTap&) = delete;
+    void Finding(const std::string& text) override { lines_.push_back(text); }
 
+    // What was reported since the last look, one finding after another.
     std::string Take()
     {
-        std::ifstream in(path_, std::ios::binary);
-        in.seekg(static_cast<std::streamoff>(read_));
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string taken = text.str();
-        read_ += taken.size();
-        while (!taken.empty() && (taken.back() == '\n' || taken.back() == '\r'))
-            taken.pop_back();
+        std::string taken;
+        for (const std::string& line : lines_)
+            taken += (taken.empty() ? "" : ";") + line;
+        lines_.clear();
         for (char& c : taken)
             if (c == '\n')
                 c = ';';
@@ -42,8 +33,7 @@ public:
     }
 
 private:
-    std::string path_;
-    size_t read_ = 0;
+    std::vector<std::string> lines_;
 };
 
 template <class T>
@@ -59,7 +49,12 @@ std::string Named(const char* kind, const plenor::SC_Element& element)
 
 class Checker {
 public:
-    Checker(reride::Stream& stream, const std::string& logPath) : stream_(stream), log_(logPath) {}
+    explicit Checker(reride::Stream& stream) : stream_(stream)
+    {
+        scene_.vertexPool.SetLoadReport(log_);
+        scene_.fog.SetLoadReport(log_);
+        scene_.cameraTrack.SetLoadReport(log_);
+    }
 
     std::vector<Finding> Run()
     {
@@ -183,6 +178,7 @@ private:
         for (uint32_t i = 0; i < chunk.count; ++i) {
             const uint32_t start = stream_.GetOffset();
             auto element = std::make_unique<T>();
+            element->SetLoadReport(log_);
             if (!element->Load(stream_)) {
                 AddFailure(start, Named(kind, *element));
                 if (element->HasInvalidContent())
@@ -272,7 +268,7 @@ private:
     }
 
     reride::Stream& stream_;
-    LogTap log_;
+    Collected log_;
     plenor::SC_Scene scene_;
     std::vector<Placed<plenor::SC_Object>> objects_;
     std::vector<Placed<plenor::SC_Material>> materials_;
@@ -288,9 +284,9 @@ private:
 
 } // namespace
 
-std::vector<Finding> CheckScene(reride::Stream& stream, const std::string& logPath)
+std::vector<Finding> CheckScene(reride::Stream& stream)
 {
-    return Checker(stream, logPath).Run();
+    return Checker(stream).Run();
 }
 
 } // namespace qmscene

@@ -17,8 +17,8 @@ struct Finding {
     std::string message;
 };
 
-// logPath: the file the elements' log lines go to while the file is read;
-// they become the messages of the items that failed.
-std::vector<Finding> CheckScene(reride::Stream& stream, const std::string& logPath);
+// What the elements report while they are read becomes the messages of the
+// items that failed.
+std::vector<Finding> CheckScene(reride::Stream& stream);
 
 } // namespace qmscene

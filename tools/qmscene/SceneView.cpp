@@ -174,7 +174,7 @@ int WriteFrame(vantor::DemoBase& demo, const ViewOptions& options)
     demo.Render(options.time);
     device->EndScene();
     reride::Bitmap frame(kFrameWidth, kFrameHeight, reride::PixelFormat::RGB888());
-    if (!device->CopyToBitmap(1, &frame, 0, 0)) {
+    if (!device->CopyToBitmap(kCopyFrame, &frame, 0, 0)) {
         std::fprintf(stderr, "qmscene: the renderer gave no picture of the frame\n");
         return 1;
     }
@@ -218,7 +218,7 @@ int Show(vantor::DemoBase& demo, plenor::SO_3DScene& object)
         device->BeginScene();
         demo.Render(time);
         device->EndScene();
-        device->Present(1);
+        device->Present(kPresentFrame);
     }
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "skin/Skin.h"
 #include "skin/SkinPalette.h"
 #include "skin/SkinTexts.h"
+#include "XmlWriter.h"
 
 namespace skin {
 
@@ -19,30 +20,7 @@ namespace {
 
 constexpr char kPackage[] = "res.pak/";
 
-std::string Escape(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
-std::string Attr(const char* name, long long value)
-{
-    return std::string(" ") + name + "=\"" + std::to_string(value) + "\"";
-}
-
-std::string Attr(const char* name, const std::string& value)
-{
-    return std::string(" ") + name + "=\"" + Escape(value) + "\"";
-}
+using xmlout::Attr;
 
 std::string TextInfo(int number, const Rect& r, int font)
 {
@@ -96,7 +74,7 @@ void Fonts(std::ostringstream& out, const std::vector<FontStrip>& fonts)
         const FontStrip& f = fonts[i];
         out << "    <!-- " << (i < 3 ? kWhat[i] : "") << " -->\n    <entry" << Attr("ord", static_cast<int>(i))
             << Attr("spw", f.spaceWidth) << Attr("spc", f.spacing) << "><file>" << kPackage << f.file
-            << "</file><charset>" << Escape(f.charset) << "</charset></entry>\n";
+            << "</file><charset>" << xmlout::Escaped(f.charset) << "</charset></entry>\n";
     }
     out << "  </fonts>\n";
 }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "SkinXml.h"
 #include "reride/Xml.h"
 
 namespace skin {
@@ -25,7 +26,7 @@ public:
     int Int(const TiXmlElement* e, const char* name, const std::string& where)
     {
         int value = 0;
-        if (e && !reride::IntAttribute(e, name, value))
+        if (e && !skinxml::ReadInt(e, name, value))
             Problem(where + ": no " + name + "=");
         return value;
     }

@@ -354,7 +354,7 @@ void DemoBase::SaveScreenshot()
     // A screenshot that cannot be taken or written must not end the demo.
     try {
         reride::Bitmap shot(screenshotWidth_, screenshotHeight_, reride::PixelFormat::RGB888());
-        device_->CopyToBitmap(1, &shot, 0, 0);
+        device_->CopyToBitmap(kCopyFrame, &shot, 0, 0);
         const reride::BitmapCodec* codec = reride::FindBitmapCodec("jpg");
         if (!codec)
             return;

@@ -12,9 +12,9 @@ namespace vantor {
 namespace {
 
 constexpr uint32_t kDefaultRate = 44100;
-constexpr uint32_t kInitFlags = 16;
-constexpr uint32_t kStreamFlags = 0x20000; // decoded whole when created
-constexpr uint32_t kModuleFlags = 256;     // volume ramping
+constexpr uint32_t kInitFlags = BASS_INIT_INT16;
+constexpr uint32_t kStreamFlags = BASS_STREAM_DECODE_ALL;
+constexpr uint32_t kModuleFlags = BASS_MUSIC_VOLUME_RAMPING;
 
 // The sound library and the calls the players make, opened once per process.
 struct BassLibrary {

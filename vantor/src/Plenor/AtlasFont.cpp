@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "DeviceCodes.h"
-
 namespace plenor {
 
 AtlasFont::AtlasFont(Device3D* device, const char* fontFile, const char* chars, int spaceWidth, int spacing)

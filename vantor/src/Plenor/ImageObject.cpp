@@ -1,7 +1,6 @@
 #include "ImageObject.h"
 
 #include "ColorBytes.h"
-#include "DeviceCodes.h"
 #include "ObjectTransform.h"
 #include "OverlayState.h"
 #include "QuadVertex.h"
@@ -126,7 +125,7 @@ void SO_3DImage::Render()
         return;
     Device3D& d = *device;
     const int filter = tracks_[kFilterMode].current.intValue != 0 ? kFilterLinear : kFilterNearest;
-    shader_->SetFilters(0, filter, filter, kNoMipFilter);
+    shader_->SetFilters(0, filter, filter, kFilterNone);
     const reride::String& file = tracks_[kImage].current.text;
     shader_->SetTexture(0, file.IsEmpty() ? nullptr : d.GetTexture(file.c_str()));
 
@@ -136,9 +135,9 @@ void SO_3DImage::Render()
     const float alpha = Clamp01(color.w);
     const int mode = tracks_[kRenderMode].current.intValue;
     if (mode == 0 && alpha >= 1.0f) {
-        d.Disable(kBlending);
+        d.Disable(kCapBlending);
     } else {
-        d.Enable(kBlending);
+        d.Enable(kCapBlending);
         if (mode == 1)
             shader_->SetBlendFactors(kBlendSourceAlpha, kBlendOne);
         else if (mode == 2)

@@ -1,6 +1,6 @@
 #include "OverlayState.h"
 
-#include "DeviceCodes.h"
+#include "Overlay2D.h"
 
 namespace plenor {
 
@@ -10,21 +10,19 @@ void BeginOverlay(Device3D& device)
     const float k = static_cast<float>(view.height) / static_cast<float>(view.width);
     device.SetOrthoProjection(-1.0f, 1.0f, k, -k, -1.0f, 1.0f);
     device.ResetTransform(kViewTransform);
-    device.Disable(kDepthTest);
-    device.Disable(kLighting);
-    device.SetRenderState(kDepthWriteState, 0);
+    SetOverlay2DState(device);
     // Solid for both objects: the text's glyph quads are filled like the
     // image's, whatever an earlier object left the fill mode at.
-    device.SetRenderState(kFillModeState, kFillSolid);
-    device.SetRenderState(kDepthCompareState, kDepthAlways);
-    device.SetRenderState(kCullModeState, kCullCounterClockwise);
+    device.SetRenderState(kStateFillMode, kFillSolid);
+    device.SetRenderState(kStateDepthCompare, kCompareAlways);
+    device.SetRenderState(kStateCullMode, kCullCounterClockwise);
 }
 
 void EndOverlay(Device3D& device)
 {
-    device.SetRenderState(kDepthWriteState, 1);
-    device.SetRenderState(kDepthCompareState, kDepthLessEqual);
-    device.Disable(kBlending);
+    device.SetRenderState(kStateDepthWrite, kDepthWriteOn);
+    device.SetRenderState(kStateDepthCompare, kCompareLessEqual);
+    device.Disable(kCapBlending);
 }
 
 } // namespace plenor

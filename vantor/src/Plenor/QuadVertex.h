@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "Device3D.h"
+
 namespace plenor {
 
 struct QuadVertex {
@@ -18,5 +20,7 @@ inline void SetQuadColor(QuadVertex (&quad)[4], uint32_t argb)
     for (QuadVertex& vertex : quad)
         vertex.color = argb;
 }
+
+constexpr uint32_t kColorTexturedFormat = kVertexColor | kVertexUv;
 
 } // namespace plenor

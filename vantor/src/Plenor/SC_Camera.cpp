@@ -11,7 +11,6 @@ namespace {
 
 constexpr uint32_t kTag = MakeTag("cam ");
 constexpr const char* kLoadName = "SC_Camera::Load";
-constexpr int kViewTransform = 2;
 
 using vantor::Matrix4;
 using vantor::Vec3;

@@ -107,7 +107,7 @@ bool SC_Element::ReadElementHeader(reride::Stream& stream, uint32_t tag, const c
     if (header)
         *header = read;
     if (read.tag != tag) {
-        reride::dprintf("%s {%s}, Invalid chunk ID", loadName, TrimmedName());
+        Findings().Report("%s {%s}, Invalid chunk ID", loadName, TrimmedName());
         return false;
     }
     return true;
@@ -132,7 +132,7 @@ bool SC_Element::LoadTrack(reride::Stream& stream, vantor::AnimationTrack& track
     case TrackRead::kOk:
         return true;
     case TrackRead::kBadKind:
-        reride::dprintf("%s {%s}, Invalid track kind %u", loadName, TrimmedName(), kind);
+        Findings().Report("%s {%s}, Invalid track kind %u", loadName, TrimmedName(), kind);
         MarkInvalid();
         return false;
     default:

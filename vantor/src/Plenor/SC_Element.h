@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Device3D.h"
+#include "LoadReport.h"
 #include "SceneChunk.h"
 #include "reride/Stream.h"
 
@@ -48,6 +49,10 @@ public:
     // above 3, too many shader stages, ...): the scene holding it is rejected.
     bool HasInvalidContent() const { return invalidContent_; }
 
+    // Where Load's findings go (the global log unless set); the report must
+    // outlive the loads it is set for.
+    void SetLoadReport(LoadReport& report) { report_ = &report; }
+
     int32_t id = 0;
     char name[kNameSize + 1];
     Device3D* device = nullptr; // one reference while set
@@ -66,9 +71,11 @@ protected:
     // Marks the content invalid; the caller has logged why.
     void MarkInvalid();
     void ClearInvalid() { invalidContent_ = false; }
+    LoadReport& Findings() const { return *report_; }
 
 private:
     bool invalidContent_ = false;
+    LoadReport* report_ = &LogReport();
 };
 
 } // namespace plenor

@@ -8,13 +8,11 @@ namespace plenor {
 namespace {
 constexpr uint32_t kTag = MakeTag("fog ");
 constexpr const char* kLoadName = "SC_Fog::Load";
-constexpr int kFogCap = 11;
 constexpr uint32_t kPerVertexFlag = 8; // in the file
-constexpr uint32_t kPerPixelMode = 8;  // in memory
 
 bool IsMode(uint32_t bits)
 {
-    return bits == 1 || bits == 2 || bits == 4;
+    return bits == kFogLinear || bits == kFogExponential || bits == kFogExponentialSquared;
 }
 } // namespace
 
@@ -28,7 +26,7 @@ bool SC_Fog::Load(reride::Stream& stream)
     if (IsMode(flags & 7))
         fog.mode = flags & 7;
     if (!(flags & kPerVertexFlag))
-        fog.mode |= kPerPixelMode;
+        fog.mode |= kFogPerPixel;
     return true;
 }
 
@@ -37,7 +35,7 @@ uint32_t SC_Fog::FileFlags() const
     if (!active)
         return 0;
     uint32_t flags = IsMode(fog.mode & 7) ? fog.mode & 7 : 0;
-    if (!(fog.mode & kPerPixelMode))
+    if (!(fog.mode & kFogPerPixel))
         flags |= kPerVertexFlag;
     return flags;
 }
@@ -80,9 +78,9 @@ void SC_Fog::Apply()
         return;
     if (active) {
         device->SetFog(fog);
-        device->Enable(kFogCap);
+        device->Enable(kCapFog);
     } else {
-        device->Disable(kFogCap);
+        device->Disable(kCapFog);
     }
 }
 

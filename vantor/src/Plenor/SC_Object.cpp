@@ -13,11 +13,6 @@ namespace {
 constexpr uint32_t kTag = MakeTag("obj ");
 constexpr const char* kLoadName = "SC_Object::Load";
 constexpr float kFloatMax = 3.4028235e38f;
-constexpr int kWorldTransform = 1;
-constexpr int kNormalizeCap = 8;
-constexpr int kBlendingCap = 2;
-constexpr int kPoints = 1;
-constexpr int kTriangleList = 4;
 
 vantor::Vec3 Xyz(const vantor::Vec4& v)
 {
@@ -48,7 +43,7 @@ bool SC_Object::Load(reride::Stream& stream, bool keep)
     indices.clear();
     indexCount = 0;
     if (static_cast<uint64_t>(count) * 2 > BytesLeft(stream)) {
-        reride::dprintf("%s {%s}, %u indices run past the end of the file", kLoadName, TrimmedName(), count);
+        Findings().Report("%s {%s}, %u indices run past the end of the file", kLoadName, TrimmedName(), count);
         return false;
     }
     indices.resize(count);
@@ -186,16 +181,16 @@ void SC_Object::Draw(SC_Camera* camera)
     if (!(flags & 3))
         return;
     if (flags & 4)
-        d.Enable(kNormalizeCap);
+        d.Enable(kCapNormalize);
     else
-        d.Disable(kNormalizeCap);
+        d.Disable(kCapNormalize);
     if (flags & 32)
-        d.Enable(kBlendingCap);
+        d.Enable(kCapBlending);
     else
-        d.Disable(kBlendingCap);
+        d.Disable(kCapBlending);
     d.DrawIndexedBuffer((flags & 2) ? kPoints : kTriangleList, indexBuffer);
-    d.Disable(kNormalizeCap);
-    d.Disable(kBlendingCap);
+    d.Disable(kCapNormalize);
+    d.Disable(kCapBlending);
 }
 
 } // namespace plenor

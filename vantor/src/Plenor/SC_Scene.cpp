@@ -26,8 +26,6 @@ constexpr uint32_t kEndTag = MakeTag("eof ");
 // The smallest list element: its header and the element base.
 constexpr uint32_t kSmallestElement = kChunkHeaderSize + SC_Element::kBaseSize;
 
-constexpr int kAmbientState = 19;
-constexpr int kLightingCap = 9;
 
 // Elements of a list are loaded with the preserve flag only when they are
 // mesh objects.
@@ -98,25 +96,26 @@ SC_Scene::~SC_Scene()
     }
 }
 
-bool SC_Scene::Load(const char* fileName, bool keep)
+bool SC_Scene::Load(const char* fileName, bool keep, LoadReport& report)
 {
     reride::FileStream* stream = nullptr;
     try {
         stream = new reride::FileStream(fileName, reride::kFileRead);
     } catch (const reride::Exception& e) {
-        reride::dprintf("%s, %s", kLoadName, e.Describe().c_str());
+        report.Report("%s, %s", kLoadName, e.Describe().c_str());
         return false;
     }
-    const bool loaded = Load(*stream, keep);
+    const bool loaded = Load(*stream, keep, report);
     stream->Release();
     return loaded;
 }
 
 template <class T>
-bool SC_Scene::LoadList(reride::Stream& stream, uint32_t tag, uint32_t count, std::vector<std::unique_ptr<T>>& list)
+bool SC_Scene::LoadList(reride::Stream& stream, uint32_t tag, uint32_t count, std::vector<std::unique_ptr<T>>& list,
+                        LoadReport& report)
 {
     if (static_cast<uint64_t>(count) * kSmallestElement > BytesLeft(stream)) {
-        reride::dprintf("%s, Chunk \"%s\" names %u elements, more than the rest of the file holds", kLoadName,
+        report.Report("%s, Chunk \"%s\" names %u elements, more than the rest of the file holds", kLoadName,
                         TagText(tag).c_str(), count);
         return false;
     }
@@ -125,6 +124,7 @@ bool SC_Scene::LoadList(reride::Stream& stream, uint32_t tag, uint32_t count, st
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t start = stream.GetOffset();
         auto element = std::make_unique<T>();
+        element->SetLoadReport(report);
         const bool loaded = LoadElement(*element, stream, preserve);
         if (element->HasInvalidContent())
             return false;
@@ -141,25 +141,28 @@ bool SC_Scene::LoadList(reride::Stream& stream, uint32_t tag, uint32_t count, st
     return true;
 }
 
-bool SC_Scene::Load(reride::Stream& stream, bool keep)
+bool SC_Scene::Load(reride::Stream& stream, bool keep, LoadReport& report)
 {
     preserve = keep;
+    vertexPool.SetLoadReport(report);
+    fog.SetLoadReport(report);
+    cameraTrack.SetLoadReport(report);
     SceneHeader header;
     if (!ReadU32(stream, header.magic) || !ReadU32(stream, header.version) || !ReadF32(stream, header.timeScale) ||
         !ReadU32(stream, header.length) || !ReadU32(stream, header.ambient) || !ReadU32(stream, header.firstChunk))
         return false;
     if (header.magic != SceneHeader::kMagic) {
-        reride::dprintf("%s, Invalid magic", kLoadName);
+        report.Report("%s, Invalid magic", kLoadName);
         return false;
     }
     if (header.version > 1) {
-        reride::dprintf("%s, File version %d not supported", kLoadName, static_cast<int>(header.version));
+        report.Report("%s, File version %d not supported", kLoadName, static_cast<int>(header.version));
         return false;
     }
     // Demo time runs forward: a scale that is negative, infinite or not a
     // number gives no scene time.
     if (!(header.timeScale >= 0.0f) || std::isinf(header.timeScale)) {
-        reride::dprintf("%s, Invalid time scale %f", kLoadName, static_cast<double>(header.timeScale));
+        report.Report("%s, Invalid time scale %f", kLoadName, static_cast<double>(header.timeScale));
         return false;
     }
     version = header.version;
@@ -189,23 +192,23 @@ bool SC_Scene::Load(reride::Stream& stream, bool keep)
                 return false;
             break;
         case kObjectsTag:
-            if (!LoadList(stream, chunk.tag, chunk.count, objects))
+            if (!LoadList(stream, chunk.tag, chunk.count, objects, report))
                 return false;
             break;
         case kMaterialsTag:
-            if (!LoadList(stream, chunk.tag, chunk.count, materials))
+            if (!LoadList(stream, chunk.tag, chunk.count, materials, report))
                 return false;
             break;
         case kShadersTag:
-            if (!LoadList(stream, chunk.tag, chunk.count, shaders))
+            if (!LoadList(stream, chunk.tag, chunk.count, shaders, report))
                 return false;
             break;
         case kCamerasTag:
-            if (!LoadList(stream, chunk.tag, chunk.count, cameras))
+            if (!LoadList(stream, chunk.tag, chunk.count, cameras, report))
                 return false;
             break;
         case kLightsTag:
-            if (!LoadList(stream, chunk.tag, chunk.count, lights))
+            if (!LoadList(stream, chunk.tag, chunk.count, lights, report))
                 return false;
             break;
         default:
@@ -387,13 +390,13 @@ void SC_Scene::Render()
     if (!device)
         return;
     Device3D& d = *device;
-    d.SetRenderState(kAmbientState, ambient);
+    d.SetRenderState(kStateAmbient, ambient);
     const int used = static_cast<int>(std::min<size_t>(lights.size(), kLightSlots));
     for (int slot = used; slot < kLightSlots; ++slot)
         d.EnableLight(slot, false);
     for (int i = 0; i < used; ++i)
         lights[static_cast<size_t>(i)]->Apply(i);
-    d.Enable(kLightingCap);
+    d.Enable(kCapLighting);
     fog.Apply();
     if (vertexPool.vertexBuffer)
         d.SetVertexBuffer(vertexPool.vertexBuffer);

@@ -42,9 +42,10 @@ public:
     SC_Scene(const SC_Scene&) = delete;
     SC_Scene& operator=(const SC_Scene&) = delete;
 
-    // Reads the named file. Every failure is logged and gives false.
-    bool Load(const char* fileName, bool preserve);
-    bool Load(reride::Stream& stream, bool preserve);
+    // Reads the named file. Every failure goes to the report (the global
+    // log unless given) and gives false.
+    bool Load(const char* fileName, bool preserve, LoadReport& report = LogReport());
+    bool Load(reride::Stream& stream, bool preserve, LoadReport& report = LogReport());
     // Writes the header and every chunk, each element through its own Save.
     bool Save(reride::Stream& stream) const;
     // Logs the header and every element's description.
@@ -88,7 +89,8 @@ public:
 
 private:
     template <class T>
-    bool LoadList(reride::Stream& stream, uint32_t tag, uint32_t count, std::vector<std::unique_ptr<T>>& list);
+    bool LoadList(reride::Stream& stream, uint32_t tag, uint32_t count, std::vector<std::unique_ptr<T>>& list,
+                  LoadReport& report);
     void LinkHierarchy();
     void UpdateHierarchy();
 };

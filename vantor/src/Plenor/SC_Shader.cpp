@@ -13,17 +13,6 @@ namespace {
 constexpr uint32_t kTag = MakeTag("shad");
 constexpr const char* kLoadName = "SC_Shader::Load";
 
-// Device codes the shader sets.
-constexpr int kCullingCap = 0;
-constexpr int kDepthTestCap = 4;
-constexpr int kSpecularCap = 7;
-constexpr int kLightingCap = 9;
-constexpr int kSmoothShadingCap = 10;
-constexpr int kCullModeState = 0;
-constexpr int kDepthCompareState = 3;
-constexpr int kDepthWriteState = 17;
-constexpr int kFillModeState = 20;
-
 bool HasTerminator(const TextureStage& stage)
 {
     return std::memchr(stage.textureName, '\0', sizeof stage.textureName) != nullptr;
@@ -68,11 +57,11 @@ bool SC_Shader::Load(reride::Stream& stream)
         !ReadU32(stream, count))
         return false;
     if (count == 0) {
-        reride::dprintf("%s {%s}, 0 stages defined", kLoadName, TrimmedName());
+        Findings().Report("%s {%s}, 0 stages defined", kLoadName, TrimmedName());
         return false;
     }
     if (count > kMaxStages) {
-        reride::dprintf("%s {%s}, %u stages defined, at most %u are allowed", kLoadName, TrimmedName(), count,
+        Findings().Report("%s {%s}, %u stages defined, at most %u are allowed", kLoadName, TrimmedName(), count,
                         kMaxStages);
         MarkInvalid();
         return false;
@@ -83,7 +72,7 @@ bool SC_Shader::Load(reride::Stream& stream)
             return false;
         if (!HasTerminator(stages[i])) {
             stages[i].textureName[sizeof stages[i].textureName - 1] = '\0';
-            reride::dprintf("%s {%s}, Texture name of stage %u has no terminating zero", kLoadName, TrimmedName(), i);
+            Findings().Report("%s {%s}, Texture name of stage %u has no terminating zero", kLoadName, TrimmedName(), i);
             MarkInvalid();
             return false;
         }
@@ -170,23 +159,23 @@ void SC_Shader::Apply()
         return;
     Device3D& d = *device;
     const uint32_t fill = flags & 7;
-    d.SetRenderState(kFillModeState, fill == 1 ? 0 : fill == 4 ? 2 : 1);
+    d.SetRenderState(kStateFillMode, fill == 1 ? kFillWireframe : fill == 4 ? kFillPoints : kFillSolid);
     if (flags & 8) {
-        d.Disable(kDepthTestCap);
+        d.Disable(kCapDepthTest);
     } else {
-        d.Enable(kDepthTestCap);
-        d.SetRenderState(kDepthCompareState, 3);
+        d.Enable(kCapDepthTest);
+        d.SetRenderState(kStateDepthCompare, kCompareLessEqual);
     }
-    d.SetRenderState(kDepthWriteState, (flags & 16) ? 0 : 1);
+    d.SetRenderState(kStateDepthWrite, (flags & 16) ? kDepthWriteOff : kDepthWriteOn);
     if (flags & 32) {
-        d.Disable(kCullingCap);
+        d.Disable(kCapCulling);
     } else {
-        d.Enable(kCullingCap);
-        d.SetRenderState(kCullModeState, 1);
+        d.Enable(kCapCulling);
+        d.SetRenderState(kStateCullMode, kCullCounterClockwise);
     }
-    d.Enable(kLightingCap);
-    d.Enable(kSpecularCap);
-    d.Enable(kSmoothShadingCap);
+    d.Enable(kCapLighting);
+    d.Enable(kCapSpecular);
+    d.Enable(kCapSmoothShading);
     d.SetTextureShader(textureShader);
     for (uint32_t i = 0; i < stageCount && i < kMaxStages; ++i)
         d.SetTexCoordMode(static_cast<int>(i), stages[i].texCoordMode, 0);

@@ -30,14 +30,14 @@ bool SC_VertexPool::Load(reride::Stream& stream, bool keep)
     // Every vertex carries at least its position, and the device copies a
     // whole vertex of the format from each vertex's address.
     if (vertexSize < 12 || vertexSize < VertexSize(vertexFormat)) {
-        reride::dprintf("%s {%s}, Vertex size %u is too small for vertex format %0#10x", kLoadName, TrimmedName(),
+        Findings().Report("%s {%s}, Vertex size %u is too small for vertex format %0#10x", kLoadName, TrimmedName(),
                         vertexSize, vertexFormat);
         MarkInvalid();
         return false;
     }
     const uint64_t bytes = static_cast<uint64_t>(vertexCount) * vertexSize;
     if (bytes > BytesLeft(stream)) {
-        reride::dprintf("%s {%s}, %u vertices of %u bytes run past the end of the file", kLoadName, TrimmedName(),
+        Findings().Report("%s {%s}, %u vertices of %u bytes run past the end of the file", kLoadName, TrimmedName(),
                         vertexCount, vertexSize);
         return false;
     }

@@ -16,11 +16,6 @@ const TrackSpec kTracks[] = {
 };
 static_assert(sizeof kTracks / sizeof kTracks[0] == SO_3DScene::kTrackCount, "one entry per track");
 
-constexpr int kSpecularCap = 7;
-constexpr int kLightingCap = 9;
-constexpr int kSmoothShadingCap = 10;
-constexpr int kDepthWriteState = 17;
-constexpr int kDepthCompareState = 3;
 
 const reride::TiXmlElement* FindConfig(const reride::TiXmlNode* element)
 {
@@ -92,11 +87,11 @@ void SO_3DScene::Render()
 {
     if (!device)
         return;
-    device->Enable(kLightingCap);
-    device->Enable(kSpecularCap);
-    device->Enable(kSmoothShadingCap);
-    device->SetRenderState(kDepthWriteState, 1);
-    device->SetRenderState(kDepthCompareState, 3);
+    device->Enable(kCapLighting);
+    device->Enable(kCapSpecular);
+    device->Enable(kCapSmoothShading);
+    device->SetRenderState(kStateDepthWrite, kDepthWriteOn);
+    device->SetRenderState(kStateDepthCompare, kCompareLessEqual);
     scene.Render();
 }
 

@@ -1,7 +1,6 @@
 #include "TextObject.h"
 
 #include "ColorBytes.h"
-#include "DeviceCodes.h"
 #include "ObjectTransform.h"
 #include "OverlayState.h"
 
@@ -115,7 +114,7 @@ void SO_3DText::Render()
         break;
     }
     d.SetTextureShader(shader_);
-    d.Enable(kBlending); // glyph edges are always blended
+    d.Enable(kCapBlending); // glyph edges are always blended
 
     BeginOverlay(d);
 

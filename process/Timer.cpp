@@ -1,5 +1,6 @@
 #include "Timer.h"
 
+#include "Globals.h"
 #include "reride/Timer.h"
 
 CTimer::CTimer()
@@ -28,4 +29,9 @@ void CTimer::Update()
     lastCount_ = ReadCounter();
     const long double elapsed = static_cast<long double>(lastCount_ - startCount_) / countsPerSecond_;
     currentTime = static_cast<float>(elapsed + baseTime_);
+}
+
+float FrameTime()
+{
+    return g_timer ? g_timer->currentTime : 0.0f;
 }

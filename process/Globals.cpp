@@ -1,7 +1,7 @@
 #include "Globals.h"
 
 CReceiver* g_states[kStateCount] = {};
-int g_stateIndex = 0;
+int g_stateIndex = kStateIntro;
 bool g_skipIntro = false;
 reride::Config* g_settings = nullptr;
 SDL_Window* g_window = nullptr;

@@ -23,3 +23,7 @@ private:
     int64_t lastCount_ = 0;
     int64_t frequency_ = 0;
 };
+
+// The time of the frame being drawn: the process's timer's, or 0 before
+// there is one.
+float FrameTime();

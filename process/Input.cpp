@@ -13,7 +13,7 @@ HRESULT CDirectInput::Init(void* window, int maxX, int maxY)
     maxX_ = maxX;
     maxY_ = maxY;
     buttons = 0;
-    HRESULT result = DirectInputCreateA(nullptr, 0x0300, &input_, nullptr);
+    HRESULT result = DirectInputCreateA(nullptr, DIRECTINPUT_VERSION, &input_, nullptr);
     if (result < 0)
         return result;
     result = input_->CreateDevice(GUID_SysMouse, &mouse_, nullptr);
@@ -55,7 +55,7 @@ HRESULT CDirectInput::Update()
         return result;
     buttons = 0;
     for (int i = 0; i < 4; ++i)
-        if (state.rgbButtons[i] & 0x80)
+        if (state.rgbButtons[i] & DIMOUSE_BUTTON_DOWN)
             buttons |= 1u << i;
     x += state.lX;
     y += state.lY;

@@ -25,6 +25,8 @@ public:
     int y = 0;
     uint32_t buttons = 0; // bit i while button i is down
 
+    static constexpr uint32_t kLeftButton = 1;
+
 private:
     dinput::IDirectInputA* input_ = nullptr;
     dinput::IDirectInputDeviceA* mouse_ = nullptr;
