@@ -11,7 +11,7 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -40,18 +40,19 @@ std::string OutputDir()
 
 double readSeconds = 0, importSeconds = 0;
 
-// The seconds per iteration of the fastest repetition so far.
-void Keep(double& slot, benchmark::State& state, std::chrono::steady_clock::time_point start)
+// The processor seconds per iteration of the fastest repetition so far:
+// both are single-threaded, and processor time keeps the ratio on a busy
+// machine.
+void Keep(double& slot, benchmark::State& state, std::clock_t start)
 {
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / state.iterations();
+    const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC / state.iterations();
     if (slot == 0 || seconds < slot)
         slot = seconds;
 }
 
 void BM_AssimpRead(benchmark::State& state)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const std::clock_t start = std::clock();
     for (auto _ : state) {
         const aiScene* scene =
             aiImportFile(Model(), aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_GenSmoothNormals |
@@ -73,7 +74,7 @@ BENCHMARK(BM_AssimpRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 void BM_Import(benchmark::State& state)
 {
     const std::string output = OutputDir() + "/model.sc";
-    const auto start = std::chrono::steady_clock::now();
+    const std::clock_t start = std::clock();
     for (auto _ : state) {
         std::string report;
         if (!qmscene::ImportScene(Model(), output.c_str(), qmscene::ImportOptions{}, report)) {
@@ -96,7 +97,7 @@ int main(int argc, char** argv)
     struct stat info {};
     stat(Model(), &info);
     if (readSeconds > 0 && importSeconds > 0)
-        std::printf("%s (%.2f MB): assimp's read %.1f ms, qmscene import %.1f ms: %.2fx the read\n", Model(),
+        std::printf("%s (%.2f MB): assimp's read %.1f ms, qmscene import %.1f ms of processor time: %.2fx the read\n", Model(),
                     info.st_size / 1e6, readSeconds * 1e3, importSeconds * 1e3, importSeconds / readSeconds);
     const std::string dir = OutputDir();
     std::system(("rm -rf '" + dir + "'").c_str());

@@ -29,6 +29,8 @@ mkdir -p "$work"
 mapfile -t files < <(find "$models" -type f \( -iname '*.gltf' -o -iname '*.glb' -o -iname '*.fbx' \
   -o -iname '*.dae' -o -iname '*.obj' -o -iname '*.3ds' \) | sort)
 
+# A shader stage's line of `qmscene print` ends with the texture it names.
+picture='\.(png|jpe?g|jp2|tga|bmp|dds|gif|tiff?)$'
 total=0 refused=0 passed=0 crashed=0 unchecked=0 invisible=0 untextured=0
 n=0
 for model in "${files[@]}"; do
@@ -43,7 +45,7 @@ for model in "${files[@]}"; do
   # Whether the model is textured, by the reference importer.
   textured=0
   if timeout 60 "$build/qmscene" import "$model" "$refdir/scene.sc" >/dev/null 2>&1 &&
-    "$build/qmscene" print "$refdir/scene.sc" 2>/dev/null | grep -q 'texture.*res\.pak/'; then
+    "$build/qmscene" print "$refdir/scene.sc" 2>/dev/null | grep -Eqi "$picture"; then
     textured=1
   fi
 
@@ -99,7 +101,7 @@ EOF
     continue
   fi
   if [ $textured = 1 ] && { grep -q '^SC_Shader::Initialize' "$dir/quill.log" ||
-    ! "$qmscene" print "$dir/scene.sc" 2>/dev/null | grep -q 'texture.*res\.pak/'; }; then
+    ! "$qmscene" print "$dir/scene.sc" 2>/dev/null | grep -Eqi "$picture"; }; then
     untextured=$((untextured + 1))
     echo "NOTEX    $rel: its textures are not shown"
     continue

@@ -19,6 +19,7 @@
 #include "TextureExport.h"
 #include "reride/Exception.h"
 #include "reride/FileStream.h"
+#include "reride/MemoryStream.h"
 
 namespace qmscene {
 
@@ -634,7 +635,6 @@ private:
 
 bool ImportScene(const char* input, const char* output, const ImportOptions& options, std::string& report)
 {
-    // Left-handed like the device, with clockwise front faces; triangles only.
     // Triangles only, with normals made where the file has none; then
     // left-handed like the device, with clockwise front faces and pictures
     // whose first row is v = 0. In two passes because assimp would make the
@@ -680,7 +680,11 @@ bool ImportScene(const char* input, const char* output, const ImportOptions& opt
         report += std::string("qmscene: ") + output + ": cannot be written: " + e.GetMessage() + "\n";
         return false;
     }
-    const bool written = scene.Save(*stream);
+    // Saved in memory first: the elements write field by field, and the
+    // file stream asks the system for its offset after every write.
+    reride::MemoryStream* bytes = new reride::MemoryStream();
+    const bool written = scene.Save(*bytes) && stream->Write(bytes->GetData(), bytes->GetSize()) == bytes->GetSize();
+    bytes->Release();
     stream->Release();
     if (!written)
         report += std::string("qmscene: ") + output + ": writing failed (disk full?)\n";
