@@ -4,6 +4,7 @@
 #  - with --watch, a colour changed in the script shows in the window; a
 #    broken script leaves the last good picture with the error line over it
 #    and the process alive; the fixed script clears the error;
+#  - a texture of a scene the script names, saved again, shows;
 #  - the timeline: paused and moved with the keys, the window shows the
 #    frame --frame renders at that time.
 # Usage: qmdemo_window_e2e.sh <build directory>
@@ -98,6 +99,56 @@ alive
 shoot "$work/fixed.png"
 [ "$(pixel "$work/fixed.png" 320 240)" = 00FF00 ] || fail "the fix did not show"
 [ "$(pixel "$work/fixed.png" 300 10)" = 00FF00 ] || fail "the error line stayed after the fix"
+xdotool key --window "$window" Escape
+wait_exit "$pid" 20
+pid=""
+[ "$code" = 0 ] || fail "exit code $code"
+
+echo "== --watch: a texture of a scene the script names, saved again, shows"
+# A square facing the camera, painted with a picture beside it, imported.
+mkdir -p "$work/model" "$work/pak/sq"
+printf 'mtllib sq.mtl\nv -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nusemtl paint\nf 1/1 2/2 3/3 4/4\n' \
+  >"$work/model/sq.obj"
+printf 'newmtl paint\nKd 1 1 1\nmap_Kd paint.png\n' >"$work/model/sq.mtl"
+convert -size 8x8 xc:red "$work/model/paint.png"
+"$build/qmscene" import "$work/model/sq.obj" "$work/pak/sq/scene.sc" >"$work/import" 2>&1 ||
+  fail "import: $(cat "$work/import")"
+texture=$(ls "$work"/pak/sq/*.png | head -n 1)
+[ -f "$texture" ] || fail "the import wrote no texture"
+cat >"$work/scene.xml" <<XML
+<DEMO><CONFIG endframe="600000"><IMPORT><DLL name="Plenor"/></IMPORT></CONFIG>
+  <SCENEOBJECT type="BackgroundCleaner" name="ground" priority="0">
+    <TRACK name="active" ID="i"><KEY P="0" val="1"/></TRACK>
+    <TRACK name="mode" ID="i"><KEY P="0" val="3"/></TRACK>
+    <TRACK name="color" ID="v4"><KEY P="0" X="0" Y="0" Z="0" W="1"/></TRACK>
+  </SCENEOBJECT>
+  <SCENEOBJECT type="3DScene" name="square" priority="1">
+    <TRACK name="active" ID="i"><KEY P="0" val="1"/></TRACK>
+    <CONFIG scene="res.pak/sq/scene.sc"/>
+  </SCENEOBJECT>
+</DEMO>
+XML
+# Which of red and green leads at the middle of picture $1.
+leading() {
+  local hex
+  hex=$(pixel "$1" 320 240)
+  if ((16#${hex:0:2} > 2 * 16#${hex:2:2})); then echo red
+  elif ((16#${hex:2:2} > 2 * 16#${hex:0:2})); then echo green
+  else echo "neither ($hex)"; fi
+}
+(cd "$work" && exec "$build/qmdemo" --pak pak --window --watch scene.xml >"$work/out" 2>"$work/err") &
+pid=$!
+window=$(window_of)
+read -r wx wy < <(xdotool getwindowgeometry "$window" | awk '/Position:/ { split($2, p, ","); print p[1], p[2] }')
+sleep 1.5
+shoot "$work/painted-red.png"
+[ "$(leading "$work/painted-red.png")" = red ] || fail "the square is not red: $(leading "$work/painted-red.png")"
+convert -size 8x8 xc:lime "$texture"
+sleep 1.5
+alive
+shoot "$work/painted-green.png"
+[ "$(leading "$work/painted-green.png")" = green ] ||
+  fail "the texture saved again did not show: $(leading "$work/painted-green.png")"
 xdotool key --window "$window" Escape
 wait_exit "$pid" 20
 pid=""

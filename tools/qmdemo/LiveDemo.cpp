@@ -1,8 +1,11 @@
 #include "LiveDemo.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "BuiltinObjects.h"
+#include "LoadReport.h"
+#include "SC_Scene.h"
 #include "reride/Debug.h"
 #include "reride/Exception.h"
 #include "reride/MemoryStream.h"
@@ -35,7 +38,39 @@ std::string FileOnDisk(const std::string& name)
     return location;
 }
 
-// Every attribute value of the document that names an existing file.
+void AddExisting(const std::string& path, std::vector<std::string>& names)
+{
+    std::error_code error;
+    if (fs::is_regular_file(path, error) && std::find(names.begin(), names.end(), path) == names.end())
+        names.push_back(path);
+}
+
+// Findings are the demo's own load's to report, not the watcher's.
+class QuietReport : public plenor::LoadReport {
+public:
+    void Finding(const std::string&) override {}
+};
+
+// The pictures a scene's shaders name, so that a texture touched up in a
+// paint program shows as soon as it is saved.
+void CollectSceneTextures(const std::string& sceneName, std::vector<std::string>& names)
+{
+    plenor::SC_Scene scene;
+    QuietReport quiet;
+    try {
+        if (!scene.Load(sceneName.c_str(), true, quiet))
+            return;
+    } catch (const reride::Exception&) {
+        return;
+    }
+    for (const auto& shader : scene.shaders)
+        for (const plenor::TextureStage& stage : shader->stages)
+            if (stage.textureName[0] && plenor::IsContainedName(stage.textureName))
+                AddExisting(FileOnDisk(stage.textureName), names);
+}
+
+// Every attribute value of the document that names an existing file, and
+// the pictures of the scenes among them.
 void CollectNames(const reride::TiXmlElement* element, std::vector<std::string>& names)
 {
     for (; element; element = element->NextSiblingElement()) {
@@ -48,8 +83,11 @@ void CollectNames(const reride::TiXmlElement* element, std::vector<std::string>&
                 continue;
             const std::string path = FileOnDisk(value);
             std::error_code error;
-            if (fs::is_regular_file(path, error))
-                names.push_back(path);
+            if (!fs::is_regular_file(path, error))
+                continue;
+            names.push_back(path);
+            if (fs::path(value).extension() == ".sc")
+                CollectSceneTextures(value, names);
         }
         CollectNames(element->FirstChildElement(), names);
     }
@@ -105,7 +143,7 @@ bool LiveDemo::Load(bool fresh)
         named_.push_back(FileOnDisk(script_));
         CollectNames(document.FirstChildElement(), named_);
         if (fresh)
-            demo_.reset();
+            LetGo();
         std::unique_ptr<vantor::DemoBase> demo = Build(document);
         demo_ = std::move(demo);
         goodText_ = text;
@@ -126,6 +164,17 @@ bool LiveDemo::Load(bool fresh)
         }
     }
     return false;
+}
+
+void LiveDemo::LetGo()
+{
+    demo_.reset();
+    // The device keeps a reference to what was bound last, and finds a
+    // picture it still holds by its name: unbound, the old pictures go, and
+    // the new demo reads the files again.
+    for (int stage = 0; stage < kTextureStages; ++stage)
+        device_->SetTexture(stage, nullptr);
+    device_->SetTextureShader(nullptr);
 }
 
 std::vector<std::string> LiveDemo::NamedFiles() const

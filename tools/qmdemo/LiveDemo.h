@@ -35,10 +35,16 @@ public:
     vantor::DemoBase* Demo() const { return demo_.get(); }
     // Empty after a load that worked.
     const std::string& Error() const { return error_; }
-    // The script and every existing file its latest version names.
+    // The script and every existing file its latest version names, with the
+    // pictures of the scenes it names.
     std::vector<std::string> NamedFiles() const;
 
 private:
+    // As many as a scene's shader uses.
+    static constexpr int kTextureStages = 8;
+
+    // Frees the demo and everything of it the device still holds.
+    void LetGo();
     std::unique_ptr<vantor::DemoBase> Build(reride::TiXmlDocument& document);
     std::unique_ptr<vantor::DemoBase> BuildFromText(const std::string& text);
 
