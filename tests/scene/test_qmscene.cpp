@@ -759,6 +759,24 @@ std::vector<uint32_t> ShaderPicture(const std::string& sceneFile, const std::str
 
 } // namespace
 
+// The scene and its textures may go where no directory is yet; where none
+// can be made, the import says so and writes nothing.
+TEST(Qmscene, ImportMakesTheDirectoryOfTheScene)
+{
+    qmtest::TempDir dir;
+    const std::string glb = dir.Write("square.glb", Glb(EncodePicture({0xFFFF0000, 0xFF00FF00}, "png")));
+    ToolRun run = Qmscene("import " + glb + " " + dir.Path() + "/new/deeper/square.sc");
+    ASSERT_EQ(0, run.status) << run.output;
+    std::string name;
+    EXPECT_EQ((std::vector<uint32_t>{0xFFFF0000, 0xFF00FF00}),
+              ShaderPicture(dir.Path() + "/new/deeper/square.sc", "res.pak/deeper/", name));
+
+    dir.Write("plain", std::string());
+    run = Qmscene("import " + glb + " " + dir.Path() + "/plain/square.sc");
+    EXPECT_NE(0, run.status);
+    EXPECT_NE(std::string::npos, run.output.find("plain: the directory cannot be made")) << run.output;
+}
+
 TEST(Qmscene, ImportWritesTheTexturesBesideTheSceneAsPng)
 {
     qmtest::TempDir dir;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <cctype>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -663,6 +664,14 @@ bool ImportScene(const char* input, const char* output, const ImportOptions& opt
         const size_t slash = outputFile.find_last_of('/');
         const std::string outputDir =
             slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : outputFile.substr(0, slash);
+        // Like the textures beside it, the scene may go where nothing is yet.
+        std::error_code made;
+        std::filesystem::create_directories(outputDir, made);
+        if (made) {
+            report += std::string("qmscene: ") + outputDir + ": the directory cannot be made: " + made.message() + "\n";
+            aiReleaseImport(source);
+            return false;
+        }
         TextureExport textures(*source, input, outputDir,
                                options.texturePrefix ? *options.texturePrefix : DefaultTexturePrefix(outputFile));
         converted = Importer(*source, input, options, format, textures, report).Run(scene);
