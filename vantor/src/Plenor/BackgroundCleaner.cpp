@@ -11,7 +11,7 @@ const TrackSpec kTracks[] = {
     {"mode", vantor::Integer},
     {"color", vantor::Vector4},
 };
-static_assert(sizeof kTracks / sizeof kTracks[0] == SO_BackgroundCleaner::kTrackCount, "one spec per track");
+static_assert(sizeof kTracks / sizeof kTracks[0] == SO_BackgroundCleaner::kTrackCount, "one description per track");
 
 } // namespace
 

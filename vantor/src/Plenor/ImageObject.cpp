@@ -16,7 +16,7 @@ const TrackSpec kTracks[] = {
     {"rotation", vantor::Rotation}, {"scale", vantor::Vector3},    {"rendermode", vantor::Integer},
     {"filtermode", vantor::Integer}, {"color", vantor::Vector4}, {"image", vantor::Text},
 };
-static_assert(sizeof kTracks / sizeof kTracks[0] == SO_3DImage::kTrackCount, "one spec per track");
+static_assert(sizeof kTracks / sizeof kTracks[0] == SO_3DImage::kTrackCount, "one description per track");
 
 // One quad for every image object: they draw one after another on the one
 // drawing thread, and each rewrites the colour before its draw. Positions

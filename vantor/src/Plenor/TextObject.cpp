@@ -13,7 +13,7 @@ const TrackSpec kTracks[] = {
     {"rotation", vantor::Rotation}, {"scale", vantor::Vector3},    {"rendermode", vantor::Integer},
     {"filtermode", vantor::Integer}, {"color", vantor::Vector4}, {"text", vantor::Text},
 };
-static_assert(sizeof kTracks / sizeof kTracks[0] == SO_3DText::kTrackCount, "one spec per track");
+static_assert(sizeof kTracks / sizeof kTracks[0] == SO_3DText::kTrackCount, "one description per track");
 
 } // namespace
 
