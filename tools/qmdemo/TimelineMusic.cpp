@@ -3,70 +3,21 @@
 #include <cmath>
 #include <vector>
 
+#include "BassLibrary.h"
 #include "ModuleChannel.h"
 #include "StreamChannel.h"
 #include "bass.h"
 #include "reride/Exception.h"
 #include "reride/MemoryStream.h"
-#include "reride/Plugin.h"
 
 namespace qmdemo {
+
+using vantor::Bass;
 
 namespace {
 
 constexpr uint32_t kRate = 44100;
-constexpr uint32_t kInitFlags = 16;
-
-// The sound library's calls, opened by name like the demos' own player does,
-// so that a run on the FMOD library never opens it. Once per process.
-struct BassCalls {
-    reride::Plugin* plugin = nullptr; // never released
-    decltype(&BASS_Init) Init = nullptr;
-    decltype(&BASS_Start) Start = nullptr;
-    decltype(&BASS_Free) Free = nullptr;
-    decltype(&BASS_MusicLoad) MusicLoad = nullptr;
-    decltype(&BASS_MusicFree) MusicFree = nullptr;
-    decltype(&BASS_MusicPlayEx) MusicPlayEx = nullptr;
-    decltype(&BASS_StreamCreateFile) StreamCreateFile = nullptr;
-    decltype(&BASS_StreamFree) StreamFree = nullptr;
-    decltype(&BASS_StreamPlay) StreamPlay = nullptr;
-    decltype(&BASS_ChannelStop) ChannelStop = nullptr;
-    decltype(&BASS_ChannelPause) ChannelPause = nullptr;
-    decltype(&BASS_ChannelResume) ChannelResume = nullptr;
-    decltype(&BASS_ChannelGetPosition) ChannelGetPosition = nullptr;
-    decltype(&BASS_ChannelSetPosition) ChannelSetPosition = nullptr;
-
-    BassCalls()
-    {
-        plugin = new reride::Plugin("bass.dll", true);
-        plugin->GetAddress(Init, "BASS_Init");
-        plugin->GetAddress(Start, "BASS_Start");
-        plugin->GetAddress(Free, "BASS_Free");
-        plugin->GetAddress(MusicLoad, "BASS_MusicLoad");
-        plugin->GetAddress(MusicFree, "BASS_MusicFree");
-        plugin->GetAddress(MusicPlayEx, "BASS_MusicPlayEx");
-        plugin->GetAddress(StreamCreateFile, "BASS_StreamCreateFile");
-        plugin->GetAddress(StreamFree, "BASS_StreamFree");
-        plugin->GetAddress(StreamPlay, "BASS_StreamPlay");
-        plugin->GetAddress(ChannelStop, "BASS_ChannelStop");
-        plugin->GetAddress(ChannelPause, "BASS_ChannelPause");
-        plugin->GetAddress(ChannelResume, "BASS_ChannelResume");
-        plugin->GetAddress(ChannelGetPosition, "BASS_ChannelGetPosition");
-        plugin->GetAddress(ChannelSetPosition, "BASS_ChannelSetPosition");
-    }
-
-    bool Complete() const
-    {
-        return Init && Start && Free && MusicLoad && MusicFree && MusicPlayEx && StreamCreateFile && StreamFree &&
-               StreamPlay && ChannelStop && ChannelPause && ChannelResume && ChannelGetPosition && ChannelSetPosition;
-    }
-};
-
-BassCalls& Bass()
-{
-    static BassCalls calls;
-    return calls;
-}
+constexpr uint32_t kInitFlags = BASS_INIT_INT16;
 
 uint32_t Milliseconds(double seconds)
 {

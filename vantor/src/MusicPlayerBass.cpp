@@ -1,11 +1,11 @@
 #include "MusicPlayerBass.h"
 
+#include "BassLibrary.h"
 #include "SoundConfigDialogs.h"
 #include "bass/bass.h"
 #include "reride/Exception.h"
 #include "reride/FileStream.h"
 #include "reride/Package.h"
-#include "reride/Plugin.h"
 
 namespace vantor {
 
@@ -15,47 +15,6 @@ constexpr uint32_t kDefaultRate = 44100;
 constexpr uint32_t kInitFlags = BASS_INIT_INT16;
 constexpr uint32_t kStreamFlags = BASS_STREAM_DECODE_ALL;
 constexpr uint32_t kModuleFlags = BASS_MUSIC_VOLUME_RAMPING;
-
-// The sound library and the calls the players make, opened once per process.
-struct BassLibrary {
-    reride::Plugin* plugin = nullptr; // never released
-    decltype(&BASS_Free) Free = nullptr;
-    decltype(&BASS_GetDeviceDescription) GetDeviceDescription = nullptr;
-    decltype(&BASS_Init) Init = nullptr;
-    decltype(&BASS_MusicLoad) MusicLoad = nullptr;
-    decltype(&BASS_MusicPlay) MusicPlay = nullptr;
-    decltype(&BASS_Start) Start = nullptr;
-    decltype(&BASS_Stop) Stop = nullptr;
-    decltype(&BASS_StreamCreateFile) StreamCreateFile = nullptr;
-    decltype(&BASS_StreamPlay) StreamPlay = nullptr;
-
-    BassLibrary()
-    {
-        plugin = new reride::Plugin("bass.dll", true);
-        plugin->GetAddress(Free, "BASS_Free");
-        plugin->GetAddress(GetDeviceDescription, "BASS_GetDeviceDescription");
-        plugin->GetAddress(Init, "BASS_Init");
-        plugin->GetAddress(MusicLoad, "BASS_MusicLoad");
-        plugin->GetAddress(MusicPlay, "BASS_MusicPlay");
-        plugin->GetAddress(Start, "BASS_Start");
-        plugin->GetAddress(Stop, "BASS_Stop");
-        plugin->GetAddress(StreamCreateFile, "BASS_StreamCreateFile");
-        plugin->GetAddress(StreamPlay, "BASS_StreamPlay");
-    }
-
-    // Every call the players make is there.
-    bool Complete() const
-    {
-        return Free && GetDeviceDescription && Init && MusicLoad && MusicPlay && Start && Stop && StreamCreateFile &&
-               StreamPlay;
-    }
-};
-
-BassLibrary& Bass()
-{
-    static BassLibrary library;
-    return library;
-}
 
 // The user's choice of output device and rate in the BASS dialog; false
 // when cancelled or when no dialog can be shown.
