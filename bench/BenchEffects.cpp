@@ -21,6 +21,7 @@
 #include "BckgrndFX.h"
 #include "Globals.h"
 #include "Scene3DS.h"
+#include "SkinDescription.h"
 #include "Timer.h"
 #include "model3ds/Writer3DS.h"
 #include "reride/Package.h"
@@ -195,7 +196,6 @@ BENCHMARK(BM_Load3DS_Assimp)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 struct MorphRig {
     CTimer timer;
     qmtest::RecordingDevice* device = nullptr;
-    reride::TiXmlDocument doc;
     CBckgrndFX morph;
     int vertices = 0;
 
@@ -210,8 +210,10 @@ struct MorphRig {
         for (size_t i = 0; i < shapes.size(); ++i)
             xml += "<entry frame=\"" + std::to_string(i * 150) + "\">" + shapes[i] + "</entry>";
         xml += "</morph>";
+        reride::TiXmlDocument doc;
         doc.Parse(xml.c_str());
-        morph.Init(device, doc.RootElement());
+        skinxml::Findings findings;
+        morph.Init(device, skinxml::ReadMorph(doc.RootElement(), findings));
         Scene3DS* first = new Scene3DS(shapes[0].c_str());
         vertices = static_cast<int>(first->objects[0].vertices.size());
         first->Release();

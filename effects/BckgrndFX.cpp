@@ -6,10 +6,9 @@
 
 #include "Globals.h"
 #include "Scene3DS.h"
-#include "SkinXml.h"
+#include "SkinDescription.h"
 #include "Timer.h"
 #include "reride/Exception.h"
-#include "reride/Xml.h"
 
 namespace {
 
@@ -51,33 +50,33 @@ CBckgrndFX::~CBckgrndFX()
     Release();
 }
 
-void CBckgrndFX::Init(Device3D* device, const TiXmlElement* section)
+void CBckgrndFX::Init(Device3D* device, const skinxml::MorphSection& section)
 {
     Release();
     device_ = device;
-    if (!section)
+    if (!section.complete)
         Fail("Configuration file couldn't be parsed");
-    const TiXmlElement* info = section->FirstChildElement("info");
-    int count = 0;
-    if (!skinxml::ReadInt(info, "number", count) || !skinxml::ReadFloat(info, "fps", fps_) ||
-        !skinxml::ReadFloat(info, "scale", scale_) || !skinxml::ReadFloat(info, "posx", position_[0]) ||
-        !skinxml::ReadFloat(info, "posy", position_[1]) || !skinxml::ReadFloat(info, "posz", position_[2]))
-        Fail("Configuration file couldn't be parsed");
+    fps_ = section.fps;
+    scale_ = section.scale;
+    position_[0] = section.posx;
+    position_[1] = section.posy;
+    position_[2] = section.posz;
+    const int count = section.number;
     if (count < 2)
         Fail("The morph section needs at least two shapes");
 
-    const TiXmlElement* entry = section->FirstChildElement("entry");
-    for (int i = 0; i < count; ++i, entry = entry->NextSiblingElement("entry")) {
-        float frame = 0.0f;
-        if (!entry || !skinxml::ReadFloat(entry, "frame", frame) || !entry->GetText())
+    for (int i = 0; i < count; ++i) {
+        const skinxml::MorphEntry* entry = skinxml::Whole(section.entries, i);
+        if (!entry)
             Fail("Configuration file couldn't be parsed");
+        const float frame = entry->frame;
         const float previous = entries_.empty() ? 0.0f : entries_.back().frame;
         if ((entries_.empty() && frame != 0.0f) || (!entries_.empty() && !(frame > previous)))
             Fail("Morph frames must start at 0 and ascend");
-        Scene3DS* scene = new Scene3DS(entry->GetText());
+        Scene3DS* scene = new Scene3DS(entry->scene.c_str());
         entries_.push_back(MorphEntry{frame, scene});
         if (scene->objects.empty() || scene->objects[0].vertices.empty())
-            Fail(std::string(entry->GetText()) + " holds no object");
+            Fail(entry->scene + " holds no object");
         // Centre the shape on its mean vertex; normals do not change.
         auto& vertices = scene->objects[0].vertices;
         double mean[3] = {0, 0, 0};

@@ -10,7 +10,9 @@
 #include "Device3D.h"
 
 class Scene3DS;
-class TiXmlElement;
+namespace skinxml {
+struct MorphSection;
+}
 
 class CBckgrndFX {
 public:
@@ -26,7 +28,7 @@ public:
 
     // Loads every key shape. Throws a reride::Exception ("CBckgrndFX::Init")
     // when the section, a shape or the device cannot be used.
-    void Init(Device3D* device, const TiXmlElement* section);
+    void Init(Device3D* device, const skinxml::MorphSection& section);
     void Draw();
     void Release();
 

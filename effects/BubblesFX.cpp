@@ -7,10 +7,9 @@
 #include "Device3D.h"
 #include "Globals.h"
 #include "Overlay2D.h"
-#include "SkinXml.h"
+#include "SkinDescription.h"
 #include "Timer.h"
 #include "reride/Exception.h"
-#include "reride/Xml.h"
 
 namespace {
 
@@ -36,30 +35,29 @@ CBubblesFX::~CBubblesFX()
     Release();
 }
 
-void CBubblesFX::Init(Device3D* device, const TiXmlElement* section)
+void CBubblesFX::Init(Device3D* device, const skinxml::BubblesSection& section)
 {
     Release();
     device_ = device;
     numBack_ = 0;
     numFront_ = 0;
-    if (!section)
+    if (!section.complete)
         Malformed();
-    const TiXmlElement* info = section->FirstChildElement("info");
-    int count = 0;
-    if (!skinxml::ReadInt(info, "number", count) || !skinxml::ReadInt(info, "numback", numBack_) ||
-        !skinxml::ReadInt(info, "numfront", numFront_) || !skinxml::ReadInt(info, "maxx", maxX_) ||
-        !skinxml::ReadInt(info, "maxy", maxY_))
-        Malformed();
+    const int count = section.number;
+    numBack_ = section.numback;
+    numFront_ = section.numfront;
+    maxX_ = section.maxx;
+    maxY_ = section.maxy;
     if (count < 1)
         Malformed("The bubbles section names no picture");
     if (numBack_ < 0 || numFront_ < 0 || numBack_ > kMaxBubbles || numFront_ > kMaxBubbles || maxX_ < 0)
         Malformed();
-    const TiXmlElement* entry = section->FirstChildElement("entry");
-    for (int i = 0; i < count; ++i, entry = entry->NextSiblingElement("entry")) {
-        if (!entry || !entry->GetText())
+    for (int i = 0; i < count; ++i) {
+        const skinxml::NamedEntry* entry = skinxml::Whole(section.pictures, i);
+        if (!entry)
             Malformed();
         reride::Bitmap picture;
-        picture.LoadImage(entry->GetText());
+        picture.LoadImage(entry->name.c_str());
         Texture* texture = device_->CreateTexture(&picture, 0);
         if (!texture)
             Malformed("Could not create a bubble texture");

@@ -10,7 +10,9 @@
 class Device3D;
 class Texture;
 class TextureShader;
-class TiXmlElement;
+namespace skinxml {
+struct BubblesSection;
+}
 
 struct Bubble {
     float x = 0.0f;
@@ -32,7 +34,7 @@ public:
 
     // Loads the pictures and spawns both layers. Throws a reride::Exception
     // when the section is missing or malformed or a picture cannot be read.
-    void Init(Device3D* device, const TiXmlElement* section);
+    void Init(Device3D* device, const skinxml::BubblesSection& section);
     // 0 the back layer, 1 the front layer.
     void Draw(int layer);
     // Non-zero: 100 more bubbles in each layer; zero: as many again as at the start.

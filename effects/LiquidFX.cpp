@@ -13,7 +13,7 @@ CLiquidFX::~CLiquidFX()
     Release();
 }
 
-void CLiquidFX::Init(Device3D* device, const TiXmlElement*)
+void CLiquidFX::Init(Device3D* device)
 {
     Release();
     device_ = device;

@@ -6,7 +6,6 @@
 class Device3D;
 class Texture;
 class TextureShader;
-class TiXmlElement;
 
 class CLiquidFX {
 public:
@@ -17,9 +16,9 @@ public:
     CLiquidFX(const CLiquidFX&) = delete;
     CLiquidFX& operator=(const CLiquidFX&) = delete;
 
-    // The section is not read (it may be absent). Throws a reride::Exception
+    // The skin gives the liquid nothing to read. Throws a reride::Exception
     // naming the picture when it cannot be loaded.
-    void Init(Device3D* device, const TiXmlElement* section);
+    void Init(Device3D* device);
     void Draw();
     void Release();
 

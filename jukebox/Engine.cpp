@@ -17,7 +17,6 @@
 #include "LiquidFX.h"
 #include "Music.h"
 #include "Overlay2D.h"
-#include "SkinXml.h"
 #include "Timer.h"
 #include "bass/bass.h"
 #include "reride/Exception.h"
@@ -33,19 +32,13 @@ constexpr size_t kMaxNameLength = 259;
     throw reride::Exception(where, "Configuration file couldn't be parsed", "Engine");
 }
 
-int RequireInt(const TiXmlElement* element, const char* name, const char* where)
+// A picture name as the loaders take it: null when there is none; a name
+// longer than any picture's is malformed.
+const char* PictureName(const std::string& name, const char* where)
 {
-    return skinxml::RequireInt(element, name, where, "Engine");
-}
-
-// The text of a child element, or null when it is absent or empty.
-const char* ChildText(const TiXmlElement* element, const char* child, const char* where)
-{
-    const TiXmlElement* node = element->FirstChildElement(child);
-    const char* text = node ? node->GetText() : nullptr;
-    if (text && std::strlen(text) > kMaxNameLength)
+    if (name.size() > kMaxNameLength)
         Malformed(where);
-    return text;
+    return skinxml::TextOrNull(name);
 }
 
 float Now()
@@ -88,25 +81,25 @@ bool CEngine::Init()
     driverFix_ = g_settings && g_settings->GetInt("fixbuggydriver", 0) != 0;
     effects_ = !g_settings || g_settings->GetInt("enable_fx", 1) != 0;
 
-    settings_ = reride::TiXmlDocument("settings.xml");
+    reride::TiXmlDocument settings(skinxml::kSettingsFile);
     {
         reride::MemoryStream* stream = new reride::MemoryStream("res.pak/settings.xml");
         stream->Seek(0, reride::kSeekEnd);
         // Terminated, with room for the parser's look past the end.
         const char zeros[reride::kXmlTextPadding] = {};
         stream->Write(zeros, sizeof zeros);
-        settings_.Parse(reinterpret_cast<const char*>(stream->GetData()));
+        settings.Parse(reinterpret_cast<const char*>(stream->GetData()));
         stream->Release();
     }
-    if (settings_.Error())
-        throw reride::Exception("CEngine::Init - XML Parse", settings_.ErrorDesc(), "Engine");
-    const TiXmlElement* root = settings_.FirstChildElement("settings");
-    if (!root)
+    if (settings.Error())
+        throw reride::Exception("CEngine::Init - XML Parse", settings.ErrorDesc(), "Engine");
+    if (!skinxml::ReadSkin(settings, skin_))
         throw reride::Exception("CEngine::Init - XML Parse", "The document has no settings element", "Engine");
+    skinxml::LogFindings(skin_.findings);
 
-    LoadButtons(root->FirstChildElement("buttons"));
-    LoadKnob(root->FirstChildElement("knob"));
-    LoadFonts(root->FirstChildElement("fonts"));
+    LoadButtons(skin_.buttons);
+    LoadKnob(skin_.knob);
+    LoadFonts(skin_.fonts);
 
     panel_ = std::make_unique<Sprite>();
     panel_->Load(device_, "res.pak/main_panel.png", 1.0f);
@@ -144,128 +137,106 @@ bool CEngine::Init()
     if (!effects_)
         stillBackground_ = device_->LoadImage("res.pak/backgrnd_nofx.jpg", 0);
 
-    g_jukebox->Init(root->FirstChildElement("music"));
+    g_jukebox->Init(skin_.music);
     g_input->Init(g_window, g_screenWidth - 8, g_screenHeight - 8);
     state_ = kSetup;
     return true;
 }
 
-void CEngine::LoadButtons(const TiXmlElement* section)
+void CEngine::LoadButtons(const skinxml::ButtonsSection& section)
 {
     const char* where = "CEngine::LoadButtons";
-    if (!section)
-        Malformed(where);
-    const TiXmlElement* info = section->FirstChildElement("info");
-    const int count = RequireInt(info, "number", where);
-    const int colorKey = RequireInt(info, "colorkey", where);
-    if (count < 0)
+    if (!section.complete || section.number < 0)
         Malformed(where);
     buttons_.clear();
-    const TiXmlElement* entry = section->FirstChildElement("entry");
-    for (int i = 0; i < count; ++i, entry = entry->NextSiblingElement("entry")) {
+    for (int i = 0; i < section.number; ++i) {
+        const skinxml::ButtonEntry* entry = skinxml::Whole(section.entries, i);
         if (!entry)
             Malformed(where);
-        const int x = RequireInt(entry, "bltx", where);
-        const int y = RequireInt(entry, "blty", where);
-        const int xs = RequireInt(entry, "xs", where);
-        const int ys = RequireInt(entry, "ys", where);
-        const int xe = RequireInt(entry, "xe", where);
-        const int ye = RequireInt(entry, "ye", where);
-        RequireInt(entry, "map", where); // every entry carries it; the panel has no use for it
-        auto button = std::make_unique<Button>(static_cast<float>(x), static_cast<float>(y), xs, ys, xe - xs + 1,
-                                               ye - ys + 1);
-        button->LoadImages(device_, ChildText(entry, "glow", where), ChildText(entry, "pressed", where), 1.0f);
+        auto button = std::make_unique<Button>(static_cast<float>(entry->bltx), static_cast<float>(entry->blty),
+                                               entry->xs, entry->ys, entry->xe - entry->xs + 1,
+                                               entry->ye - entry->ys + 1);
+        button->LoadImages(device_, PictureName(entry->glow, where), PictureName(entry->pressed, where), 1.0f);
         buttons_.push_back(std::move(button));
     }
     for (auto& button : buttons_)
-        button->SetColorKey(static_cast<uint32_t>(colorKey));
+        button->SetColorKey(section.colorkey);
 }
 
-void CEngine::LoadKnob(const TiXmlElement* section)
+void CEngine::LoadKnob(const skinxml::KnobSection& section)
 {
     const char* where = "CEngine::LoadKnob";
-    if (!section)
+    if (!section.complete)
         Malformed(where);
-    const TiXmlElement* info = section->FirstChildElement("info");
     auto knob = std::make_unique<CKnob>();
-    knob->centerX = static_cast<float>(RequireInt(info, "centerx", where));
-    knob->centerY = static_cast<float>(RequireInt(info, "centery", where));
-    knob->radius = static_cast<float>(RequireInt(info, "radius", where));
-    knob->minAngle = static_cast<float>(RequireInt(info, "anglemin", where));
-    knob->maxAngle = static_cast<float>(RequireInt(info, "anglemax", where));
-    const int count = RequireInt(info, "numimages", where);
-    const int x = RequireInt(info, "bltx", where);
-    const int y = RequireInt(info, "blty", where);
-    const int colorKey = RequireInt(info, "colorkey", where);
+    knob->centerX = static_cast<float>(section.centerx);
+    knob->centerY = static_cast<float>(section.centery);
+    knob->radius = static_cast<float>(section.radius);
+    knob->minAngle = static_cast<float>(section.anglemin);
+    knob->maxAngle = static_cast<float>(section.anglemax);
+    const int count = section.numimages;
     if (knob->maxAngle <= knob->minAngle || count < 1 || count > 4096)
         Malformed(where);
     knob->angle = knob->maxAngle; // the volume starts at 100 percent
     knob->previousAngle = knob->maxAngle;
-    knob->Create(device_, count, x, y);
-    const TiXmlElement* entry = section->FirstChildElement("entry");
-    for (int i = 0; i < count; ++i, entry = entry->NextSiblingElement("entry")) {
-        if (!entry || !entry->GetText() || std::strlen(entry->GetText()) > kMaxNameLength)
+    knob->Create(device_, count, section.bltx, section.blty);
+    for (int i = 0; i < count; ++i) {
+        const skinxml::NamedEntry* image = skinxml::Whole(section.images, i);
+        if (!image)
             Malformed(where);
-        knob->LoadImage(i, entry->GetText(), 1.0f);
+        knob->LoadImage(i, PictureName(image->name, where), 1.0f);
     }
-    knob->SetColorKey(static_cast<uint32_t>(colorKey));
+    knob->SetColorKey(section.colorkey);
     knob_ = std::move(knob);
 }
 
-void CEngine::LoadFonts(const TiXmlElement* section)
+void CEngine::LoadFonts(const skinxml::FontsSection& section)
 {
     const char* where = "CEngine::LoadFonts";
-    if (!section)
+    if (!section.complete)
         Malformed(where);
-    const int count = RequireInt(section->FirstChildElement("info"), "number", where);
+    const int count = section.number;
     if (count < 0 || count > 256)
         Malformed(where);
     for (BitmapFont* font : fonts_)
         reride::SafeRelease(font);
     fonts_.assign(static_cast<size_t>(count), nullptr);
-    const TiXmlElement* entry = section->FirstChildElement("entry");
-    for (int i = 0; i < count; ++i, entry = entry->NextSiblingElement("entry")) {
+    for (int i = 0; i < count; ++i) {
+        const skinxml::FontEntry* entry = skinxml::Whole(section.entries, i);
         if (!entry)
             Malformed(where);
-        const int ord = RequireInt(entry, "ord", where);
-        const int spaceWidth = RequireInt(entry, "spw", where);
-        const int spacing = RequireInt(entry, "spc", where);
-        const char* file = ChildText(entry, "file", where);
-        const TiXmlElement* charsetNode = entry->FirstChildElement("charset");
-        const char* charset = charsetNode ? charsetNode->GetText() : nullptr;
-        if (ord < 0 || ord >= count || !file)
+        const char* file = PictureName(entry->file, where);
+        if (entry->ord < 0 || entry->ord >= count || !file)
             Malformed(where);
-        BitmapFont* font = new BitmapFont(file, charset, spaceWidth, spacing);
-        reride::SafeRelease(fonts_[ord]);
-        fonts_[ord] = font;
+        BitmapFont* font = new BitmapFont(file, skinxml::TextOrNull(entry->charset), entry->spw, entry->spc);
+        reride::SafeRelease(fonts_[entry->ord]);
+        fonts_[entry->ord] = font;
     }
 }
 
 bool CEngine::Setup()
 {
     g_input->SetAcquired(true);
-    const TiXmlElement* root = settings_.FirstChildElement("settings");
-    const TiXmlElement* music = root->FirstChildElement("music");
     liquid_ = std::make_unique<CLiquidFX>();
-    liquid_->Init(device_, root->FirstChildElement("liquid"));
+    liquid_->Init(device_);
     morph_ = std::make_unique<CBckgrndFX>();
-    morph_->Init(device_, root->FirstChildElement("morph"));
+    morph_->Init(device_, skin_.morph);
     for (auto& text : texts_)
         text = std::make_unique<CInfoFX>();
-    texts_[kInfoText]->Init(device_, fonts_, root->FirstChildElement("infos"));
-    const char* trackSections[] = {"titles", "authors", "tracknums"};
+    texts_[kInfoText]->Init(device_, fonts_, skin_.infos);
+    const skinxml::TextSection* trackSections[] = {&skin_.music.titles, &skin_.music.authors, &skin_.music.tracknums};
     for (int i = 0; i < 3; ++i) {
         CInfoFX& text = *texts_[kTitleText + i];
-        text.Init(device_, fonts_, music ? music->FirstChildElement(trackSections[i]) : nullptr);
+        text.Init(device_, fonts_, *trackSections[i]);
         text.SetVisible(true);
         text.SetIndex(g_jukebox->current);
         text.SetVisible(false);
     }
     indicators_ = std::make_unique<CIndicatorFX>();
-    indicators_->Init(device_, root->FirstChildElement("indicators"));
+    indicators_->Init(device_, skin_.indicators);
     indicators_->SetState(CIndicatorFX::kPlaying);
     bubbles_ = std::make_unique<CBubblesFX>();
-    bubbles_->Init(device_, root->FirstChildElement("bubbles"));
+    bubbles_->Init(device_, skin_.bubbles);
     DrawTime();
     state_ = kStart;
     return true;

@@ -13,8 +13,8 @@
 #include "Knob.h"
 #include "Receiver.h"
 #include "Sprite.h"
+#include "SkinDescription.h"
 #include "reride/Bitmap.h"
-#include "reride/Xml.h"
 
 class BitmapFont;
 class CBckgrndFX;
@@ -62,9 +62,9 @@ public:
     void Press(Key key, int times = 1);
 
     bool Init();
-    void LoadButtons(const TiXmlElement* section);
-    void LoadKnob(const TiXmlElement* section);
-    void LoadFonts(const TiXmlElement* section);
+    void LoadButtons(const skinxml::ButtonsSection& section);
+    void LoadKnob(const skinxml::KnobSection& section);
+    void LoadFonts(const skinxml::FontsSection& section);
 
     // What the panel shows and reads, for the panel's tests.
     const std::vector<std::unique_ptr<Button>>& GetButtons() const { return buttons_; }
@@ -97,7 +97,7 @@ private:
     void DoButtonActions(bool visible);
     void ReleaseResources();
 
-    reride::TiXmlDocument settings_;
+    skinxml::SkinDescription skin_; // read once, when loading
     std::unique_ptr<CLiquidFX> liquid_;
     std::unique_ptr<CBckgrndFX> morph_;
     std::unique_ptr<CInfoFX> texts_[4];

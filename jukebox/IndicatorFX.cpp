@@ -1,14 +1,14 @@
 #include "IndicatorFX.h"
 
-#include <cstring>
-
 #include "Device3D.h"
-#include "SkinXml.h"
+#include "SkinDescription.h"
 #include "Timer.h"
 #include "reride/Exception.h"
-#include "reride/Xml.h"
 
 namespace {
+
+// Longest picture name a lamp may give.
+constexpr size_t kMaxNameLength = 259;
 
 [[noreturn]] void Malformed()
 {
@@ -27,26 +27,21 @@ float CIndicatorFX::Now()
     return FrameTime();
 }
 
-bool CIndicatorFX::Init(Device3D* device, const TiXmlElement* section)
+bool CIndicatorFX::Init(Device3D* device, const skinxml::IndicatorsSection& section)
 {
-    if (!section)
+    if (!section.present)
         Malformed();
     Release();
     device_ = device;
     state_ = kStopped;
-    const TiXmlElement* info = section->FirstChildElement("info");
-    int count = 0;
-    int colorKey = 0;
-    if (!skinxml::ReadInt(info, "number", count) || !skinxml::ReadInt(info, "colorkey", colorKey) || count < 0)
+    if (!section.complete || section.number < 0)
         Malformed();
-    const TiXmlElement* entry = section->FirstChildElement("entry");
-    for (int i = 0; i < count; ++i, entry = entry->NextSiblingElement("entry")) {
-        Entry item{0, 0, nullptr};
-        if (!entry || !skinxml::ReadInt(entry, "posx", item.x) || !skinxml::ReadInt(entry, "posy", item.y) ||
-            !entry->GetText() || std::strlen(entry->GetText()) > 259)
+    for (int i = 0; i < section.number; ++i) {
+        const skinxml::IndicatorEntry* entry = skinxml::Whole(section.entries, i);
+        if (!entry || entry->file.size() > kMaxNameLength)
             Malformed();
-        item.image = device_->LoadImage(entry->GetText(), 0);
-        device_->SetColorKey(item.image, static_cast<uint32_t>(colorKey));
+        Entry item{entry->posx, entry->posy, device_->LoadImage(entry->file.c_str(), 0)};
+        device_->SetColorKey(item.image, section.colorkey);
         entries_.push_back(item);
     }
     return true;

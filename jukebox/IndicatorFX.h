@@ -6,7 +6,9 @@
 
 class Device3D;
 class DeviceImage;
-class TiXmlElement;
+namespace skinxml {
+struct IndicatorsSection;
+}
 
 class CIndicatorFX {
 public:
@@ -19,7 +21,7 @@ public:
 
     // Loads the pictures; throws a reride::Exception when the section is
     // missing or malformed.
-    bool Init(Device3D* device, const TiXmlElement* section);
+    bool Init(Device3D* device, const skinxml::IndicatorsSection& section);
     void SetState(int state);
     void Update();
     void Draw();

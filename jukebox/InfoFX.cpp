@@ -7,11 +7,10 @@
 #include "Device3D.h"
 #include "Font.h"
 #include "Globals.h"
-#include "SkinXml.h"
+#include "SkinDescription.h"
 #include "Timer.h"
 #include "reride/AlphaBlend.h"
 #include "reride/Exception.h"
-#include "reride/Xml.h"
 
 namespace {
 
@@ -21,16 +20,6 @@ constexpr int kMaxSide = 2048;
 [[noreturn]] void Malformed()
 {
     throw reride::Exception("CInfoFX::Init", "Configuration file couldn't be parsed", "InfoFX");
-}
-
-int RequireInt(const TiXmlElement* element, const char* name)
-{
-    return skinxml::RequireInt(element, name, "CInfoFX::Init", "InfoFX");
-}
-
-float RequireFloat(const TiXmlElement* element, const char* name)
-{
-    return skinxml::RequireFloat(element, name, "CInfoFX::Init", "InfoFX");
 }
 
 } // namespace
@@ -45,45 +34,41 @@ float CInfoFX::Now()
     return FrameTime();
 }
 
-bool CInfoFX::Init(Device3D* device, const std::vector<BitmapFont*>& fonts, const TiXmlElement* section)
+bool CInfoFX::Init(Device3D* device, const std::vector<BitmapFont*>& fonts, const skinxml::TextSection& section)
 {
-    if (!section)
+    if (!section.present)
         Malformed();
     Release();
     device_ = device;
     currentPage_ = 0;
     targetPage_ = 0;
 
-    const TiXmlElement* info = section->FirstChildElement("info");
-    const int count = RequireInt(info, "number");
-    blitX_ = RequireInt(info, "bltx");
-    blitY_ = RequireInt(info, "blty");
-    width_ = RequireInt(info, "w");
-    height_ = RequireInt(info, "h");
-    fadeOutRate_ = RequireFloat(info, "fadeout");
-    fadeInRate_ = RequireFloat(info, "fadein");
-    const int fontIndex = RequireInt(info, "fontord");
+    if (!section.complete)
+        Malformed();
+    const int count = section.number;
+    blitX_ = section.bltx;
+    blitY_ = section.blty;
+    width_ = section.w;
+    height_ = section.h;
+    fadeOutRate_ = section.fadeout;
+    fadeInRate_ = section.fadein;
+    const int fontIndex = section.fontord;
     if (count < 0 || width_ <= 0 || height_ <= 0 || width_ > kMaxSide || height_ > kMaxSide || fontIndex < 0 ||
         fontIndex >= static_cast<int>(fonts.size()) || !fonts[fontIndex])
         Malformed();
     font_ = fonts[fontIndex];
 
-    const TiXmlElement* entry = section->FirstChildElement("entry");
     for (int i = 0; i < count; ++i) {
-        if (!entry)
+        if (i >= static_cast<int>(section.pages.size()))
             Malformed();
         auto page = std::make_unique<Page>();
-        for (const TiXmlElement* line = entry->FirstChildElement("line"); line; line = line->NextSiblingElement("line")) {
-            const int wrap = RequireInt(line, "wrap");
-            const char* text = line->Attribute("text");
-            const int color = RequireInt(line, "color");
-            if (!text || wrap < 0 || wrap > 255)
+        for (const skinxml::TextLine& line : section.pages[static_cast<size_t>(i)]) {
+            if (!line.complete || line.wrap < 0 || line.wrap > 255)
                 Malformed();
-            page->lines.emplace_back(std::string(static_cast<size_t>(wrap), ' ') + text);
-            page->colors.push_back(static_cast<uint32_t>(color) | 0xFF000000u);
+            page->lines.emplace_back(std::string(static_cast<size_t>(line.wrap), ' ') + line.text);
+            page->colors.push_back(line.color | 0xFF000000u);
         }
         pages_.push_back(std::move(page));
-        entry = entry->NextSiblingElement("entry");
     }
 
     text_ = new reride::Bitmap(width_, height_, reride::PixelFormat::ARGB8888());

@@ -14,7 +14,9 @@
 class BitmapFont;
 class Device3D;
 class DeviceImage;
-class TiXmlElement;
+namespace skinxml {
+struct TextSection;
+}
 
 class CInfoFX {
 public:
@@ -25,7 +27,7 @@ public:
 
     // Reads the section and prepares page 0. Throws a reride::Exception when
     // the section is missing or malformed.
-    bool Init(Device3D* device, const std::vector<BitmapFont*>& fonts, const TiXmlElement* section);
+    bool Init(Device3D* device, const std::vector<BitmapFont*>& fonts, const skinxml::TextSection& section);
     void SetVisible(bool visible);
     void SetIndex(int page);
     // 0 the next page, 1 the previous one (both wrap around).

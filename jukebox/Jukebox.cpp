@@ -4,11 +4,10 @@
 
 #include "Globals.h"
 #include "Music.h"
-#include "SkinXml.h"
+#include "SkinDescription.h"
 #include "Timer.h"
 #include "bass/bass.h"
 #include "reride/Exception.h"
-#include "reride/Xml.h"
 
 namespace {
 
@@ -32,28 +31,27 @@ void JumpTo(HMUSIC music, uint32_t order, uint32_t row)
 
 } // namespace
 
-bool CJukebox::Init(const TiXmlElement* music)
+bool CJukebox::Init(const skinxml::MusicSection& music)
 {
-    if (!music)
+    if (!music.present)
         Malformed();
     if (!g_music)
         return false;
     tracks_.clear();
-    int count = 0;
-    if (!skinxml::ReadInt(music->FirstChildElement("info"), "number", count) || count < 0)
+    if (!music.complete || music.number < 0)
         Malformed();
     current = 0;
-    const TiXmlElement* file = music->FirstChildElement("file");
     std::vector<std::unique_ptr<Track>> tracks;
-    for (int i = 0; i < count; ++i, file = file->NextSiblingElement("file")) {
+    for (int i = 0; i < music.number; ++i) {
+        const skinxml::SongFile* file = skinxml::Whole(music.files, i);
         if (!file)
             Malformed();
         auto track = std::make_unique<Track>();
-        const char* name = file->GetText();
-        if (!skinxml::ReadInt(file, "len", track->length) || !skinxml::ReadFloat(file, "skip", track->skip) ||
-            !name || std::strlen(name) >= sizeof track->file)
+        if (file->name.size() >= sizeof track->file)
             Malformed();
-        std::strcpy(track->file, name);
+        track->length = file->len;
+        track->skip = file->skip;
+        std::strcpy(track->file, file->name.c_str());
         tracks.push_back(std::move(track));
     }
     tracks_ = std::move(tracks);

@@ -7,7 +7,9 @@
 #include <memory>
 #include <vector>
 
-class TiXmlElement;
+namespace skinxml {
+struct MusicSection;
+}
 
 struct Track {
     char file[64];  // package name of the module, zero-terminated
@@ -19,7 +21,7 @@ class CJukebox {
 public:
     // Reads the list; false when there is no music player. Throws a
     // reride::Exception when the section is missing or malformed.
-    bool Init(const TiXmlElement* music);
+    bool Init(const skinxml::MusicSection& music);
     // -1 replays the current track from its start. False for an index
     // outside the list.
     bool Play(int index);

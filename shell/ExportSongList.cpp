@@ -1,8 +1,8 @@
 #include "ExportSongList.h"
 
-#include <cstring>
 #include <string>
 
+#include "SkinDescription.h"
 #include "reride/Exception.h"
 #include "reride/Xml.h"
 
@@ -19,33 +19,24 @@ constexpr size_t kMaxFileName = 63;
     throw reride::Exception("ReadExportSongList", message.c_str(), "ExportSongList");
 }
 
-// The `text` of every line of a page, joined by spaces; the `wrap` indent is
-// layout, not text.
-std::string PageText(const TiXmlElement* entry)
+// The `text` of every line of page `index` of a per-track text section,
+// joined by spaces; the `wrap` indent is layout, not text.
+std::string PageText(const skinxml::TextSection& section, size_t index)
 {
+    if (index >= section.pages.size())
+        return std::string();
     std::string text;
-    for (const TiXmlElement* line = entry ? entry->FirstChildElement("line") : nullptr; line;
-         line = line->NextSiblingElement("line")) {
-        const char* part = line->Attribute("text");
-        if (!part || !*part)
+    for (const skinxml::TextLine& line : section.pages[index]) {
+        if (line.text.empty())
             continue;
         if (!text.empty())
             text += ' ';
-        text += part;
+        text += line.text;
     }
     const size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos)
         return std::string();
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-// Page `index` of a per-track text section, or null.
-const TiXmlElement* PageOf(const TiXmlElement* section, size_t index)
-{
-    const TiXmlElement* entry = section ? section->FirstChildElement("entry") : nullptr;
-    for (size_t i = 0; entry && i < index; ++i)
-        entry = entry->NextSiblingElement("entry");
-    return entry;
 }
 
 // "res.pak/music/first_light.xm" gives "first_light".
@@ -61,30 +52,26 @@ std::string ModuleName(const std::string& file)
 
 } // namespace
 
-ExportSongList ExportSongsOf(const TiXmlElement* music, const char* settingsName)
+ExportSongList ExportSongsOf(const skinxml::MusicSection& music, const char* settingsName)
 {
-    if (!music)
+    if (!music.present)
         Malformed(settingsName, "is missing");
-    int count = 0;
-    if (!reride::IntAttribute(music->FirstChildElement("info"), "number", count) || count < 0)
+    if (!music.complete || music.number < 0)
         Malformed(settingsName, "has no song count");
     ExportSongList list;
     list.album = kAlbum;
-    const TiXmlElement* titles = music->FirstChildElement("titles");
-    const TiXmlElement* authors = music->FirstChildElement("authors");
-    const TiXmlElement* file = music->FirstChildElement("file");
-    for (int i = 0; i < count; ++i, file = file->NextSiblingElement("file")) {
-        if (!file)
+    for (int i = 0; i < music.number; ++i) {
+        if (i >= static_cast<int>(music.files.size()))
             Malformed(settingsName, "lists fewer songs than its count");
-        const char* name = file->GetText();
-        if (!name || std::strlen(name) > kMaxFileName)
+        const std::string& name = music.files[static_cast<size_t>(i)].name;
+        if (name.empty() || name.size() > kMaxFileName)
             Malformed(settingsName, "has a song without a module name or with one too long");
         ExportSong song;
         song.file = name;
-        song.title = PageText(PageOf(titles, static_cast<size_t>(i)));
+        song.title = PageText(music.titles, static_cast<size_t>(i));
         if (song.title.empty())
             song.title = ModuleName(song.file);
-        song.artist = PageText(PageOf(authors, static_cast<size_t>(i)));
+        song.artist = PageText(music.authors, static_cast<size_t>(i));
         list.songs.push_back(std::move(song));
     }
     return list;
@@ -94,10 +81,10 @@ ExportSongList ReadExportSongList(const char* settingsName)
 {
     reride::TiXmlDocument doc;
     reride::LoadXmlDocument(doc, settingsName);
-    const reride::TiXmlElement* root = doc.FirstChildElement("settings");
-    if (!root) {
+    skinxml::SkinDescription skin;
+    if (!skinxml::ReadSkin(doc, skin, settingsName)) {
         const std::string message = std::string(settingsName) + ": the document has no settings element";
         throw reride::Exception("ReadExportSongList", message.c_str(), "ExportSongList");
     }
-    return ExportSongsOf(root->FirstChildElement("music"), settingsName);
+    return ExportSongsOf(skin.music, settingsName);
 }

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-class TiXmlElement;
+namespace skinxml {
+struct MusicSection;
+}
 
 struct ExportSong {
     std::string file;   // package name of the module
@@ -25,5 +27,5 @@ struct ExportSongList {
 // take). A song without a title or author page is still exported.
 ExportSongList ReadExportSongList(const char* settingsName);
 
-// The same from a parsed music section.
-ExportSongList ExportSongsOf(const TiXmlElement* music, const char* settingsName);
+// The same from the skin description's music section.
+ExportSongList ExportSongsOf(const skinxml::MusicSection& music, const char* settingsName);

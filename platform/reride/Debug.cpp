@@ -13,11 +13,16 @@ namespace {
 struct DebugLog {
     std::mutex lock;
     FILE* file = nullptr;
+    bool owned = false; // opened by the log, so closed by it
 
-    ~DebugLog()
+    ~DebugLog() { Close(); }
+
+    void Close()
     {
-        if (file)
+        if (file && owned)
             std::fclose(file);
+        file = nullptr;
+        owned = false;
     }
 };
 
@@ -33,14 +38,20 @@ bool SetDebugFile(const char* name, bool append)
 {
     DebugLog& log = Log();
     std::lock_guard<std::mutex> guard(log.lock);
-    if (log.file) {
-        std::fclose(log.file);
-        log.file = nullptr;
-    }
+    log.Close();
     if (!name || !*name)
         return false;
     log.file = std::fopen(name, append ? "a" : "w");
+    log.owned = log.file != nullptr;
     return log.file != nullptr;
+}
+
+void SetDebugStream(FILE* stream)
+{
+    DebugLog& log = Log();
+    std::lock_guard<std::mutex> guard(log.lock);
+    log.Close();
+    log.file = stream;
 }
 
 void dprintf(const char* format, ...)

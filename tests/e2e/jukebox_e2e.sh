@@ -156,19 +156,24 @@ echo "   title pixels changed: $changed (unprompted: $noise), track number: $tch
 
 echo "== \"play\" starts the song over: the time display goes back"
 pointer_to "$play_x" "$play_y"
-sleep 2
-shoot "$work/t1.png"
-crop "$work/t1.png" "$time_rect" "$work/time_later.png"; ink "$work/time_later.png" "$time_ink"
-later=$(differ "$work/time_start.png" "$work/time_later.png")
-((later > 10)) || fail "the time display did not advance ($later pixels)"
-click
-alive
-shoot "$work/t2.png"
-crop "$work/t2.png" "$time_rect" "$work/time_again.png"; ink "$work/time_again.png" "$time_ink"
-back=$(differ "$work/time_start.png" "$work/time_again.png")
-moved_on=$(differ "$work/time_later.png" "$work/time_again.png")
-echo "   time pixels: later $later, after play vs start $back, vs later $moved_on"
-((moved_on > 10 && back * 3 < moved_on)) || fail "the time display did not go back after \"play\" (changed $moved_on, $back from the start)"
+# The display counts whole seconds, so a slow screenshot can catch it a second
+# on; a second try starts over from a fresh "later" picture.
+for attempt in 1 2; do
+  sleep 2
+  shoot "$work/t1.png"
+  crop "$work/t1.png" "$time_rect" "$work/time_later.png"; ink "$work/time_later.png" "$time_ink"
+  later=$(differ "$work/time_start.png" "$work/time_later.png")
+  ((later > 10)) || fail "the time display did not advance ($later pixels)"
+  click
+  alive
+  shoot "$work/t2.png"
+  crop "$work/t2.png" "$time_rect" "$work/time_again.png"; ink "$work/time_again.png" "$time_ink"
+  back=$(differ "$work/time_start.png" "$work/time_again.png")
+  moved_on=$(differ "$work/time_later.png" "$work/time_again.png")
+  echo "   time pixels: later $later, after play vs start $back, vs later $moved_on"
+  ((moved_on > 10 && back * 3 < moved_on)) && break
+  [ "$attempt" = 2 ] && fail "the time display did not go back after \"play\" (changed $moved_on, $back from the start)"
+done
 
 echo "== dragging the knob to its minimum turns the sound down"
 sleep 1

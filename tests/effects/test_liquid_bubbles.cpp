@@ -9,9 +9,9 @@
 #include "Timer.h"
 #include "reride/Exception.h"
 #include "reride/Package.h"
-#include "reride/Xml.h"
 #include "support/MiniSkin.h"
 #include "support/RecordingDevice.h"
+#include "support/SkinSection.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -36,18 +36,12 @@ protected:
         g_settings = nullptr;
         reride::Package::SetLocation("");
     }
-    const TiXmlElement* Parse(const char* xml)
-    {
-        doc_.Clear();
-        doc_.Parse(xml);
-        return doc_.RootElement();
-    }
+    static skinxml::BubblesSection Bubbles(const char* xml) { return qmtest::SkinSection(xml, skinxml::ReadBubbles); }
 
     qmtest::TempDir dir_;
     CTimer timer_;
     reride::Config settings_;
     qmtest::RecordingDevice* device_ = nullptr;
-    reride::TiXmlDocument doc_;
     CLiquidFX liquid_;
     CBubblesFX bubbles_;
 };
@@ -76,7 +70,7 @@ TEST_F(Effects, LiquidDrawsEightyOneQuadsWithTheConfiguredFilter)
     for (int software : {0, 1}) {
         settings_.SetInt("dontusehw3d", software);
         device_->ClearCalls();
-        liquid_.Init(device_, nullptr);
+        liquid_.Init(device_);
         const std::string f = software ? "1" : "2";
         EXPECT_EQ(1u, device_->Count("shader#" + std::to_string(software + 1) + ".SetFilters(0, " + f + ", " + f + ", " + f + ")"));
         device_->ClearCalls();
@@ -92,7 +86,7 @@ const char* kBubbles = R"(<bubbles><info number="2" numback="20" numfront="30" m
 
 TEST_F(Effects, BubblesStartBelowTheScreenAcrossTheRange)
 {
-    bubbles_.Init(device_, Parse(kBubbles));
+    bubbles_.Init(device_, Bubbles(kBubbles));
     EXPECT_EQ(20u, bubbles_.GetLayer(0).size());
     EXPECT_EQ(30u, bubbles_.GetLayer(1).size());
     Bubble bubble;
@@ -114,7 +108,7 @@ TEST_F(Effects, BubblesStartBelowTheScreenAcrossTheRange)
 
 TEST_F(Effects, BubblesRiseWithTimeAndSwayByPicture)
 {
-    bubbles_.Init(device_, Parse(kBubbles));
+    bubbles_.Init(device_, Bubbles(kBubbles));
     // The first frame has no time step: nothing rises, everything sways.
     const float y = bubbles_.GetLayer(0)[0]->y;
     bubbles_.Draw(0);
@@ -145,7 +139,7 @@ TEST_F(Effects, BubbleBlendingFollowsTheSetting)
 {
     for (int alpha : {1, 0}) {
         settings_.SetInt("alphabubbles", alpha);
-        bubbles_.Init(device_, Parse(kBubbles));
+        bubbles_.Init(device_, Bubbles(kBubbles));
         device_->ClearCalls();
         bubbles_.Draw(1);
         EXPECT_EQ(alpha ? 1u : 0u, device_->Count("Enable(2)"));
@@ -165,8 +159,8 @@ TEST_F(Effects, BrokenBubbleSectionsAreRefused)
         R"(<bubbles><info number="1" numback="1" numfront="1" maxx="640" maxy="500"/><entry>res.pak/missing.png</entry></bubbles>)",
     };
     for (const char* xml : cases)
-        EXPECT_THROW(bubbles_.Init(device_, Parse(xml)), reride::Exception) << xml;
-    EXPECT_THROW(bubbles_.Init(device_, nullptr), reride::Exception);
+        EXPECT_THROW(bubbles_.Init(device_, Bubbles(xml)), reride::Exception) << xml;
+    EXPECT_THROW(bubbles_.Init(device_, skinxml::BubblesSection()), reride::Exception);
 }
 
 } // namespace

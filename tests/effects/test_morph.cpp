@@ -13,8 +13,8 @@
 #include "model3ds/Writer3DS.h"
 #include "reride/Exception.h"
 #include "reride/Package.h"
-#include "reride/Xml.h"
 #include "support/RecordingDevice.h"
+#include "support/SkinSection.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -61,9 +61,7 @@ protected:
     {
         const std::string xml = "<morph><info number=\"" + std::to_string(count) + "\" fps=\"" + std::to_string(fps) +
                                 "\" scale=\"2\" posx=\"1\" posy=\"2\" posz=\"3\"/>" + entries + "</morph>";
-        doc_.Clear();
-        doc_.Parse(xml.c_str());
-        morph_.Init(device_, doc_.RootElement());
+        morph_.Init(device_, qmtest::SkinSection(xml, skinxml::ReadMorph));
     }
     static std::string Entry(float frame, const char* file)
     {
@@ -73,7 +71,6 @@ protected:
     qmtest::TempDir dir_;
     CTimer timer_;
     qmtest::RecordingDevice* device_ = nullptr;
-    reride::TiXmlDocument doc_;
     CBckgrndFX morph_;
 };
 

@@ -9,6 +9,7 @@
 #include "SongExport.h"
 #include "reride/Exception.h"
 #include "reride/Xml.h"
+#include "support/SkinSection.h"
 
 namespace {
 
@@ -61,13 +62,10 @@ TEST(ExportProgressLine, CounterBarAndPercent)
 
 class ExportSongTexts : public ::testing::Test {
 protected:
-    ExportSongList Read(const char* xml)
+    static ExportSongList Read(const char* xml)
     {
-        doc_.Parse(xml);
-        EXPECT_FALSE(doc_.Error()) << doc_.ErrorDesc();
-        return ExportSongsOf(doc_.RootElement(), "res.pak/settings.xml");
+        return ExportSongsOf(qmtest::SkinSection(xml, skinxml::ReadMusic), "res.pak/settings.xml");
     }
-    reride::TiXmlDocument doc_;
 };
 
 TEST_F(ExportSongTexts, PagesGiveTitleAndArtistAndMissingTitlesFallBackToTheModule)
@@ -104,7 +102,7 @@ TEST_F(ExportSongTexts, MalformedListsAreRefused)
         SCOPED_TRACE(xml);
         EXPECT_THROW(Read(xml), reride::Exception);
     }
-    EXPECT_THROW(ExportSongsOf(nullptr, "res.pak/settings.xml"), reride::Exception);
+    EXPECT_THROW(ExportSongsOf(skinxml::MusicSection(), "res.pak/settings.xml"), reride::Exception);
 }
 
 } // namespace

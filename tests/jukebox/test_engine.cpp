@@ -195,6 +195,24 @@ TEST_F(Panel, AMissingAttributeIsLoggedWithFileElementAndAttribute)
     EXPECT_NE(std::string::npos, text.find("): attribute \"xe\" is missing")) << text;
 }
 
+TEST_F(Panel, AnEntryPastTheCountIsLoggedButDoesNotStopThePanel)
+{
+    // The player takes as many entries as the count says; a broken one past
+    // them is reported in the log and left alone.
+    const std::string log = dir_.Path() + "/quill.log";
+    ASSERT_TRUE(reride::SetDebugFile(log.c_str(), false));
+    qmtest::MiniSkin skin;
+    std::string& buttons = skin.sections["buttons"];
+    buttons.insert(buttons.rfind("</buttons>"), "\n<entry bltx=\"1\"/>");
+    Load(skin);
+    reride::SetDebugFile(nullptr, false);
+    EXPECT_EQ(9u, engine_->GetButtons().size());
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(std::string::npos, text.find("settings.xml: <settings><buttons><entry> (line ")) << text;
+    EXPECT_NE(std::string::npos, text.find("): attribute \"blty\" is missing")) << text;
+}
+
 TEST_F(Panel, UnreadableSettingsFileIsAParseError)
 {
     qmtest::MiniSkin().Write(dir_.Path() + "/res.pak");

@@ -8,8 +8,8 @@
 #include "Timer.h"
 #include "reride/Exception.h"
 #include "reride/Package.h"
-#include "reride/Xml.h"
 #include "support/FakeBass.h"
+#include "support/SkinSection.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -40,9 +40,7 @@ protected:
     }
     void Load(const char* xml)
     {
-        doc_.Parse(xml);
-        ASSERT_FALSE(doc_.Error()) << doc_.ErrorDesc();
-        ASSERT_TRUE(jukebox_.Init(doc_.RootElement()));
+        ASSERT_TRUE(jukebox_.Init(qmtest::SkinSection(xml, skinxml::ReadMusic)));
     }
     // The module the music channel has loaded, by its contents.
     static std::string Loaded()
@@ -55,7 +53,6 @@ protected:
     CMusic music_;
     CTimer timer_;
     CJukebox jukebox_;
-    reride::TiXmlDocument doc_;
 };
 
 TEST_F(PlayList, ReadsTheSectionWithoutPlaying)
@@ -81,19 +78,13 @@ TEST_F(PlayList, MalformedSectionsAreRefused)
         "<music><info number=\"1\"/><file len=\"1\" skip=\"1\"/></music>", // no name
         "<music><info number=\"-1\"/></music>",
     };
-    for (const char* xml : cases) {
-        reride::TiXmlDocument doc;
-        doc.Parse(xml);
-        EXPECT_THROW(jukebox_.Init(doc.RootElement()), reride::Exception) << xml;
-    }
+    for (const char* xml : cases)
+        EXPECT_THROW(jukebox_.Init(qmtest::SkinSection(xml, skinxml::ReadMusic)), reride::Exception) << xml;
     const std::string tooLong = "<music><info number=\"1\"/><file len=\"1\" skip=\"1\">" + longName + "</file></music>";
-    reride::TiXmlDocument doc;
-    doc.Parse(tooLong.c_str());
-    EXPECT_THROW(jukebox_.Init(doc.RootElement()), reride::Exception);
-    EXPECT_THROW(jukebox_.Init(nullptr), reride::Exception);
+    EXPECT_THROW(jukebox_.Init(qmtest::SkinSection(tooLong, skinxml::ReadMusic)), reride::Exception);
+    EXPECT_THROW(jukebox_.Init(skinxml::MusicSection()), reride::Exception);
     g_music = nullptr;
-    doc.Parse(kThreeSongs);
-    EXPECT_FALSE(jukebox_.Init(doc.RootElement())); // no music player
+    EXPECT_FALSE(jukebox_.Init(qmtest::SkinSection(kThreeSongs, skinxml::ReadMusic))); // no music player
 }
 
 TEST_F(PlayList, NextAndPreviousWrapAround)

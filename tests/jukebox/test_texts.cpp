@@ -5,6 +5,7 @@
 #include "Globals.h"
 #include "IndicatorFX.h"
 #include "InfoFX.h"
+#include "SkinDescription.h"
 #include "Timer.h"
 #include "reride/Exception.h"
 #include "reride/Package.h"
@@ -36,13 +37,16 @@ protected:
         g_timer = nullptr;
         reride::Package::SetLocation("");
     }
+    // A section as the skin description reads it from its XML.
     const TiXmlElement* Parse(const std::string& xml)
     {
         doc_.Clear();
         doc_.Parse(xml.c_str());
         return doc_.RootElement();
     }
-    void InitText(const std::string& xml) { ASSERT_TRUE(text_.Init(device_, fonts_, Parse(xml))); }
+    skinxml::TextSection Text(const std::string& xml) { return skinxml::ReadText(Parse(xml), "infos", findings_); }
+    skinxml::IndicatorsSection Lamps(const std::string& xml) { return skinxml::ReadIndicators(Parse(xml), findings_); }
+    void InitText(const std::string& xml) { ASSERT_TRUE(text_.Init(device_, fonts_, Text(xml))); }
     // Advances the frame clock and runs one text update.
     void Frame(float now)
     {
@@ -56,6 +60,7 @@ protected:
     BitmapFont* font_ = nullptr;
     std::vector<BitmapFont*> fonts_;
     reride::TiXmlDocument doc_;
+    skinxml::Findings findings_;
     CInfoFX text_;
     CIndicatorFX indicators_;
 };
@@ -139,9 +144,9 @@ TEST_F(Texts, MalformedTextSectionsAreRefused)
         R"(<infos><info number="1" bltx="0" blty="0" w="10" h="10" fadeout="-1" fadein="1" fontord="0"/><entry><line wrap="0" color="1"/></entry></infos>)",
     };
     for (const char* xml : cases)
-        EXPECT_THROW(text_.Init(device_, fonts_, Parse(xml)), reride::Exception) << xml;
+        EXPECT_THROW(text_.Init(device_, fonts_, Text(xml)), reride::Exception) << xml;
     try {
-        text_.Init(device_, fonts_, nullptr);
+        text_.Init(device_, fonts_, skinxml::TextSection());
         FAIL();
     } catch (const reride::Exception& error) {
         EXPECT_STREQ("CInfoFX::Init", error.GetWhere());
@@ -155,7 +160,7 @@ const char* kIndicators = R"(<indicators><info number="4" colorkey="16711935"/>
 
 TEST_F(Texts, IndicatorStatesAndBlinking)
 {
-    ASSERT_TRUE(indicators_.Init(device_, Parse(kIndicators)));
+    ASSERT_TRUE(indicators_.Init(device_, Lamps(kIndicators)));
     EXPECT_EQ(4u, device_->Count("SetColorKey("));
     indicators_.SetState(CIndicatorFX::kForward); // no jump indicator while stopped
     EXPECT_EQ(CIndicatorFX::kStopped, indicators_.GetState());
@@ -209,7 +214,7 @@ TEST_F(Texts, MalformedIndicatorSectionsAreRefused)
         R"(<indicators><info number="1" colorkey="0"/><entry posx="1" posy="1"/></indicators>)",
     };
     for (const char* xml : cases)
-        EXPECT_THROW(indicators_.Init(device_, Parse(xml)), reride::Exception) << xml;
+        EXPECT_THROW(indicators_.Init(device_, Lamps(xml)), reride::Exception) << xml;
 }
 
 } // namespace

@@ -14,9 +14,9 @@
 #include "Timer.h"
 #include "reride/Debug.h"
 #include "reride/Package.h"
-#include "reride/Xml.h"
 #include "support/FakeBass.h"
 #include "support/RecordingDevice.h"
+#include "support/SkinSection.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -44,8 +44,7 @@ protected:
         g_jukebox = &jukebox_;
         g_skipIntro = false;
         g_stateIndex = 0;
-        songs_.Parse(kOneSong);
-        ASSERT_TRUE(jukebox_.Init(songs_.RootElement()));
+        ASSERT_TRUE(jukebox_.Init(qmtest::SkinSection(kOneSong, skinxml::ReadMusic)));
         device_ = new qmtest::RecordingDevice();
     }
     void TearDown() override
@@ -70,7 +69,6 @@ protected:
     CMusic music_;
     CTimer timer_;
     CJukebox jukebox_;
-    reride::TiXmlDocument songs_;
     qmtest::RecordingDevice* device_ = nullptr;
 };
 

@@ -3,28 +3,24 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "SkinDescription.h"
 #include "reride/Xml.h"
 
 namespace introart {
 
 namespace {
 
-// The first line's text of each entry of a titles or authors list.
-std::vector<std::string> EntryLines(const reride::TiXmlElement* list)
+// The first line's text of page `index` of a titles or authors list.
+std::string FirstLine(const skinxml::TextSection& list, size_t index)
 {
-    std::vector<std::string> lines;
-    for (const reride::TiXmlElement* entry = list ? list->FirstChildElement("entry") : nullptr; entry;
-         entry = entry->NextSiblingElement("entry")) {
-        const reride::TiXmlElement* line = entry->FirstChildElement("line");
-        const char* text = line ? line->Attribute("text") : nullptr;
-        lines.push_back(text ? text : "");
-    }
-    return lines;
+    if (index >= list.pages.size() || list.pages[index].empty())
+        return std::string();
+    return list.pages[index].front().text;
 }
 
-std::string Place(const std::string& path, const reride::TiXmlNode* node)
+std::string Place(const std::string& path, int line)
 {
-    return path + ":" + std::to_string(node ? node->Row() : 0);
+    return path + ":" + std::to_string(line);
 }
 
 } // namespace
@@ -35,27 +31,24 @@ std::vector<SongCredit> ReadPlayList(const std::string& settingsPath)
     if (!doc.LoadFile(settingsPath.c_str()))
         throw std::runtime_error(settingsPath + (doc.ErrorRow() > 0 ? ":" + std::to_string(doc.ErrorRow()) : "") +
                                  ": " + doc.ErrorDesc());
-    const reride::TiXmlElement* root = doc.RootElement();
-    const reride::TiXmlElement* music = root ? root->FirstChildElement("music") : nullptr;
-    if (!music)
+    skinxml::SkinDescription skin;
+    if (!skinxml::ReadSkin(doc, skin, settingsPath) || !skin.music.present)
         throw std::runtime_error(settingsPath + ": no music section");
-    const std::vector<std::string> titles = EntryLines(music->FirstChildElement("titles"));
-    const std::vector<std::string> authors = EntryLines(music->FirstChildElement("authors"));
+    const skinxml::MusicSection& music = skin.music;
     std::vector<SongCredit> songs;
-    for (const reride::TiXmlElement* file = music->FirstChildElement("file"); file;
-         file = file->NextSiblingElement("file")) {
+    for (const skinxml::SongFile& file : music.files) {
         const size_t index = songs.size();
         SongCredit song;
-        song.file = file->GetText() ? file->GetText() : "";
-        song.title = index < titles.size() ? titles[index] : "";
-        song.author = index < authors.size() ? authors[index] : "";
+        song.file = file.name;
+        song.title = FirstLine(music.titles, index);
+        song.author = FirstLine(music.authors, index);
         if (song.file.empty() || song.title.empty() || song.author.empty())
-            throw std::runtime_error(Place(settingsPath, file) + ": song " + std::to_string(index + 1) +
+            throw std::runtime_error(Place(settingsPath, file.line) + ": song " + std::to_string(index + 1) +
                                      " needs a file, a title and an author");
         songs.push_back(song);
     }
     if (songs.empty())
-        throw std::runtime_error(Place(settingsPath, music) + ": the music section lists no song");
+        throw std::runtime_error(Place(settingsPath, music.line) + ": the music section lists no song");
     return songs;
 }
 

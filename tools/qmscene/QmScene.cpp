@@ -10,9 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <new>
-#include <unistd.h>
+#include <string>
 #include <vector>
 
 #include "CommandLine.h"
@@ -69,47 +68,14 @@ int Usage(const char* problem)
     return 2;
 }
 
-// A temporary file for the log lines the scene code writes.
-class TempLog {
+// The findings of loading a scene, kept to be shown when it is refused.
+class CollectedReport : public plenor::LoadReport {
 public:
-    TempLog()
-    {
-        const char* dir = std::getenv("TMPDIR");
-        std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/qmscene-XXXXXX";
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        const int fd = mkstemp(name.data());
-        if (fd >= 0) {
-            close(fd);
-            path_ = name.data();
-        }
-    }
-    ~TempLog()
-    {
-        reride::SetDebugFile(nullptr, false);
-        if (!path_.empty())
-            std::remove(path_.c_str());
-    }
-    TempLog(const TempLog&) = delete;
-    TempLog& operator=(const TempLog&) = delete;
-
-    const std::string& Path() const { return path_; }
-    // The log's text so far.
-    std::string Text() const
-    {
-        std::string text;
-        if (FILE* f = std::fopen(path_.c_str(), "rb")) {
-            char buffer[4096];
-            size_t n;
-            while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-                text.append(buffer, n);
-            std::fclose(f);
-        }
-        return text;
-    }
+    void Finding(const std::string& text) override { text_ += text + "\n"; }
+    const std::string& Text() const { return text_; }
 
 private:
-    std::string path_;
+    std::string text_;
 };
 
 reride::FileStream* Open(const char* file)
@@ -127,19 +93,19 @@ int Print(const char* file)
     reride::FileStream* stream = Open(file);
     if (!stream)
         return 1;
-    TempLog log;
-    reride::SetDebugFile(log.Path().c_str(), false);
+    CollectedReport report;
     plenor::SC_Scene scene;
-    const bool loaded = scene.Load(*stream, true);
+    const bool loaded = scene.Load(*stream, true, report);
     stream->Release();
     if (!loaded) {
         std::fprintf(stderr, "qmscene: %s: not a valid scene file%s\n%s", file,
-                     " (\"qmscene check\" names the place):", log.Text().c_str());
+                     " (\"qmscene check\" names the place):", report.Text().c_str());
         return 1;
     }
-    const size_t before = log.Text().size();
+    // The elements print their dump to the log; for the moment it is stdout.
+    reride::SetDebugStream(stdout);
     scene.Print();
-    std::fputs(log.Text().substr(before).c_str(), stdout);
+    reride::SetDebugStream(nullptr);
     return 0;
 }
 

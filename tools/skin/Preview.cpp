@@ -106,17 +106,18 @@ RgbaPicture ComposePreview(const SkinDescription& skin, const std::string& direc
 
     const KnobSection& k = skin.knob;
     if (!k.images.empty())
-        screen.Keyed(load(k.images[k.images.size() * 2 / 3]), k.bltx, k.blty, k.colorkey);
-    for (size_t i = 0; i < skin.buttons.size(); ++i) {
-        const ButtonEntry& b = skin.buttons[i];
+        screen.Keyed(load(k.images[k.images.size() * 2 / 3].name), k.bltx, k.blty, k.colorkey);
+    const std::vector<ButtonEntry>& buttons = skin.buttons.entries;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const ButtonEntry& b = buttons[i];
         if (i == kPlay)
-            screen.Keyed(load(b.glow), b.bltx, b.blty, skin.buttonKey);
+            screen.Keyed(load(b.glow), b.bltx, b.blty, skin.buttons.colorkey);
         if (i == kInfoToggle)
-            screen.Keyed(load(b.pressed), b.bltx, b.blty, skin.buttonKey);
+            screen.Keyed(load(b.pressed), b.bltx, b.blty, skin.buttons.colorkey);
     }
-    if (skin.indicators.size() > kPlaying) {
-        const IndicatorEntry& lamp = skin.indicators[kPlaying];
-        screen.Keyed(load(lamp.file), lamp.posx, lamp.posy, skin.indicatorKey);
+    if (skin.indicators.entries.size() > kPlaying) {
+        const IndicatorEntry& lamp = skin.indicators.entries[kPlaying];
+        screen.Keyed(load(lamp.file), lamp.posx, lamp.posy, skin.indicators.colorkey);
     }
 
     const GlyphStrip time = LoadStrip(skin, directory, 1);
@@ -127,8 +128,8 @@ RgbaPicture ComposePreview(const SkinDescription& skin, const std::string& direc
 
     screen.Blend(load("glass1.png"), kGlass1);
     screen.Blend(load("glass2.png"), kGlass2);
-    const Rect play = {skin.buttons.size() > kPlay ? skin.buttons[kPlay].xs + 17 : 0,
-                       skin.buttons.size() > kPlay ? skin.buttons[kPlay].ys + 20 : 0, 0, 0};
+    const Rect play = {buttons.size() > kPlay ? buttons[kPlay].xs + 17 : 0,
+                       buttons.size() > kPlay ? buttons[kPlay].ys + 20 : 0, 0, 0};
     screen.Keyed(load("cursor.png"), play.x, play.y, kColorKey);
     return screen.Result();
 }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "skin/GlyphStrip.h"
-#include "skin/SkinDescription.h"
+#include "skin/DescriptionFile.h"
 
 namespace skin {
 

@@ -108,13 +108,14 @@ private:
 
     void Buttons()
     {
-        if (skin_.buttonCount != kActionCount || static_cast<int>(skin_.buttons.size()) != kActionCount)
+        const std::vector<ButtonEntry>& buttons = skin_.buttons.entries;
+        if (skin_.buttons.number != kActionCount || static_cast<int>(buttons.size()) != kActionCount)
             Problem("the buttons section does not hold " + std::to_string(kActionCount) + " keys");
-        if (skin_.buttonKey != kColorKey)
+        if (skin_.buttons.colorkey != kColorKey)
             Problem("the buttons' colour key is not magenta");
         std::vector<Rect> hot;
-        for (size_t i = 0; i < skin_.buttons.size(); ++i) {
-            const ButtonEntry& b = skin_.buttons[i];
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            const ButtonEntry& b = buttons[i];
             const std::string what = "button " + std::to_string(i);
             const Rect r = {b.xs, b.ys, b.xe - b.xs + 1, b.ye - b.ys + 1};
             if (!InScreen(r)) {
@@ -154,7 +155,8 @@ private:
             Problem("the knob's circle is not on the screen");
         OnPanel("the knob", circle);
         const RgbaPicture* first = nullptr;
-        for (const std::string& name : k.images) {
+        for (const skinxml::NamedEntry& image : k.images) {
+            const std::string& name = image.name;
             const RgbaPicture* p = Load(name);
             if (!p)
                 continue;
@@ -170,9 +172,10 @@ private:
 
     void Fonts()
     {
-        if (skin_.fontCount < 2 || static_cast<int>(skin_.fonts.size()) != skin_.fontCount)
+        const std::vector<FontEntry>& fonts = skin_.fonts.entries;
+        if (skin_.fonts.number < 2 || static_cast<int>(fonts.size()) != skin_.fonts.number)
             Problem("the fonts section needs at least two fonts, as many as number says");
-        for (const FontEntry& f : skin_.fonts) {
+        for (const FontEntry& f : fonts) {
             const std::string what = "font " + std::to_string(f.ord);
             const RgbaPicture* p = Load(f.file);
             if (!p)
@@ -209,7 +212,7 @@ private:
                 continue;
             if (t->number != static_cast<int>(t->pages.size()) || t->number < 1)
                 Problem(std::string(name) + ": number does not count its pages");
-            if (std::string(name) != "infos" && t->number != skin_.songCount)
+            if (std::string(name) != "infos" && t->number != skin_.music.number)
                 Problem(std::string(name) + ": not one page per song");
             const Rect area = {t->bltx, t->blty, t->w, t->h};
             OnDarkPanel(name, area);
@@ -249,11 +252,12 @@ private:
 
     void Indicators()
     {
-        if (skin_.indicatorCount != kIndicatorCount || static_cast<int>(skin_.indicators.size()) != kIndicatorCount)
+        const std::vector<IndicatorEntry>& lamps = skin_.indicators.entries;
+        if (skin_.indicators.number != kIndicatorCount || static_cast<int>(lamps.size()) != kIndicatorCount)
             Problem("the indicators section does not hold " + std::to_string(kIndicatorCount) + " lamps");
-        if (skin_.indicatorKey != kColorKey)
+        if (skin_.indicators.colorkey != kColorKey)
             Problem("the indicators' colour key is not magenta");
-        for (const IndicatorEntry& lamp : skin_.indicators) {
+        for (const IndicatorEntry& lamp : lamps) {
             const RgbaPicture* p = Load(lamp.file);
             if (!p)
                 continue;

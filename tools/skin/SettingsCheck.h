@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "skin/SkinDescription.h"
+#include "skin/DescriptionFile.h"
 
 namespace skin {
 

@@ -3,18 +3,15 @@
 // colour of each line.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "SkinDescription.h"
+
 namespace skin {
 
-struct TextLine {
-    std::string text;
-    uint32_t color = 0;
-    int wrap = 0; // spaces the player puts before the line
-};
-using TextPage = std::vector<TextLine>;
+using skinxml::TextLine;
+using skinxml::TextPage;
 
 constexpr int kSongCount = 5;
 constexpr char kAuthor[] = "Quillomere";

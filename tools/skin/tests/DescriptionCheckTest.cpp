@@ -63,14 +63,15 @@ TEST_F(SkinTest, EveryPictureTheDescriptionNamesIsDrawn)
 {
     ASSERT_TRUE(read_);
     std::vector<std::string> named;
-    for (const ButtonEntry& b : committed_.buttons) {
+    for (const ButtonEntry& b : committed_.buttons.entries) {
         named.push_back(b.glow);
         named.push_back(b.pressed);
     }
-    named.insert(named.end(), committed_.knob.images.begin(), committed_.knob.images.end());
-    for (const FontEntry& f : committed_.fonts)
+    for (const skinxml::NamedEntry& image : committed_.knob.images)
+        named.push_back(image.name);
+    for (const FontEntry& f : committed_.fonts.entries)
         named.push_back(f.file);
-    for (const IndicatorEntry& lamp : committed_.indicators)
+    for (const IndicatorEntry& lamp : committed_.indicators.entries)
         named.push_back(lamp.file);
     const std::set<std::string> drawn(drawn_.begin(), drawn_.end());
     for (const std::string& name : named)
@@ -90,9 +91,9 @@ TEST_F(SkinTest, ThePackageBuildExpectsExactlyThePicturesDrawn)
 TEST_F(SkinTest, TheCommittedDescriptionPlacesPartsWhereThePanelDrawsThem)
 {
     ASSERT_TRUE(read_);
-    ASSERT_EQ(committed_.buttons.size(), kButtons.size());
+    ASSERT_EQ(committed_.buttons.entries.size(), kButtons.size());
     for (size_t i = 0; i < kButtons.size(); ++i) {
-        const ButtonEntry& b = committed_.buttons[i];
+        const ButtonEntry& b = committed_.buttons.entries[i];
         const Rect& cap = kButtons[i].cap;
         EXPECT_EQ((std::vector<int>{b.xs, b.ys, b.xe + 1, b.ye + 1}),
                   (std::vector<int>{cap.x, cap.y, cap.Right(), cap.Bottom()}))
@@ -103,10 +104,11 @@ TEST_F(SkinTest, TheCommittedDescriptionPlacesPartsWhereThePanelDrawsThem)
     EXPECT_EQ(committed_.knob.centery, static_cast<int>(kKnobY));
     EXPECT_EQ(committed_.knob.bltx, kKnobPicture.x);
     EXPECT_EQ(committed_.knob.blty, kKnobPicture.y);
-    ASSERT_EQ(committed_.indicators.size(), kLamps.size());
+    const std::vector<IndicatorEntry>& lamps = committed_.indicators.entries;
+    ASSERT_EQ(lamps.size(), kLamps.size());
     for (size_t i = 0; i < kLamps.size(); ++i) {
-        EXPECT_EQ(committed_.indicators[i].posx, LampRect(kLamps[i]).x) << kLamps[i].name;
-        EXPECT_EQ(committed_.indicators[i].posy, LampRect(kLamps[i]).y) << kLamps[i].name;
+        EXPECT_EQ(lamps[i].posx, LampRect(kLamps[i]).x) << kLamps[i].name;
+        EXPECT_EQ(lamps[i].posy, LampRect(kLamps[i]).y) << kLamps[i].name;
     }
 }
 
@@ -144,9 +146,8 @@ struct Fault {
 
 TextSection& Section(SkinDescription& d, const char* name)
 {
-    for (TextSection& t : d.texts)
-        if (t.name == name)
-            return t;
+    if (const TextSection* t = d.Text(name))
+        return const_cast<TextSection&>(*t);
     throw std::runtime_error(name);
 }
 
@@ -165,24 +166,24 @@ const Fault kFaults[] = {
          t.w = 20;
      },
      "light part"},
-    {"a key off the screen", [](SkinDescription& d) { d.buttons[0].xs = -4; }, "not on the screen"},
+    {"a key off the screen", [](SkinDescription& d) { d.buttons.entries[0].xs = -4; }, "not on the screen"},
     {"a key over the see-through part",
      [](SkinDescription& d) {
-         ButtonEntry& b = d.buttons[0];
+         ButtonEntry& b = d.buttons.entries[0];
          b.xs = b.ys = 10;
          b.xe = b.ye = 30;
      },
      "off the panel"},
-    {"glow and pressed pictures of different sizes", [](SkinDescription& d) { d.buttons[1].glow = "knob_00.png"; },
+    {"glow and pressed pictures of different sizes", [](SkinDescription& d) { d.buttons.entries[1].glow = "knob_00.png"; },
      "differ in size"},
-    {"a picture never drawn", [](SkinDescription& d) { d.buttons[2].pressed = "btn_missing.png"; }, "not drawn"},
+    {"a picture never drawn", [](SkinDescription& d) { d.buttons.entries[2].pressed = "btn_missing.png"; }, "not drawn"},
     {"a text font inked down to its bottom row",
      [](SkinDescription& d) {
-         d.fonts[0].file = d.fonts[1].file;
-         d.fonts[0].charset = d.fonts[1].charset;
+         d.fonts.entries[0].file = d.fonts.entries[1].file;
+         d.fonts.entries[0].charset = d.fonts.entries[1].charset;
      },
      "bottom row"},
-    {"a charset longer than its strip", [](SkinDescription& d) { d.fonts[0].charset += "~"; }, "scanner finds"},
+    {"a charset longer than its strip", [](SkinDescription& d) { d.fonts.entries[0].charset += "~"; }, "scanner finds"},
     {"too few knob pictures",
      [](SkinDescription& d) {
          d.knob.images.resize(20);
@@ -191,8 +192,8 @@ const Fault kFaults[] = {
      "at least 32"},
     {"a lamp off the panel",
      [](SkinDescription& d) {
-         d.indicators[0].posx = 4;
-         d.indicators[0].posy = 4;
+         d.indicators.entries[0].posx = 4;
+         d.indicators.entries[0].posy = 4;
      },
      "off the panel"},
 };

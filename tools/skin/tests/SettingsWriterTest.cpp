@@ -6,9 +6,9 @@
 #include <fstream>
 
 #include "reride/Xml.h"
+#include "skin/DescriptionFile.h"
 #include "skin/FontStrips.h"
 #include "skin/SettingsWriter.h"
-#include "skin/SkinDescription.h"
 
 namespace skin {
 namespace {
@@ -57,8 +57,12 @@ TEST(SettingsWriterTest, TakesSongsTitlesAndAuthorsFromTheSongs)
     const std::string text = WriteSettings(Fonts(), music, "");
     EXPECT_EQ(text.find("placeholder"), std::string::npos);
     const SkinDescription d = Read(text);
-    EXPECT_EQ(d.songCount, 2);
-    EXPECT_EQ(d.songs, (std::vector<std::string>{"res.pak/music/a.xm", "res.pak/music/b.xm"}));
+    EXPECT_EQ(d.music.number, 2);
+    ASSERT_EQ(d.music.files.size(), 2u);
+    EXPECT_EQ(d.music.files[0].name, "res.pak/music/a.xm");
+    EXPECT_EQ(d.music.files[1].name, "res.pak/music/b.xm");
+    EXPECT_EQ(d.music.files[1].len, 4);
+    EXPECT_FLOAT_EQ(d.music.files[0].skip, 9.5f);
     ASSERT_EQ(d.Text("titles")->pages.size(), 2u);
     EXPECT_EQ(d.Text("titles")->pages[0][0].text, "Alpha & Beta");
     EXPECT_EQ(d.Text("authors")->pages[1][0].text, "Two");
@@ -72,7 +76,7 @@ TEST(SettingsWriterTest, MarksPlaceholdersWhenThereAreNoSongsYet)
     EXPECT_NE(text.find("filled from tools/songs/music_section.xml"), std::string::npos);
     EXPECT_NE(text.find("placeholder titles"), std::string::npos);
     const SkinDescription d = Read(text);
-    EXPECT_EQ(d.songCount, 5);
+    EXPECT_EQ(d.music.number, 5);
     EXPECT_EQ(d.Text("titles")->pages.size(), 5u);
 }
 
@@ -106,6 +110,38 @@ TEST(SettingsWriterTest, EscapesTheCharsetSoItReadsBackWhole)
     const SkinDescription d = Read(WriteSettings(fonts, ReadMusicSection(""), ""));
     ASSERT_NE(d.Font(0), nullptr);
     EXPECT_EQ(d.Font(0)->charset, "a&<>b");
+}
+
+// A written file edited by hand: the reading names the file, the section or
+// element and what it lost, as the player's log does.
+TEST(SettingsWriterTest, AHandEditedFileSaysWhatItLost)
+{
+    std::string text = WriteSettings(Fonts(), ReadMusicSection(""), "");
+    const size_t lamps = text.find("  <indicators>");
+    ASSERT_NE(lamps, std::string::npos);
+    text.erase(lamps, text.find("</indicators>\n") + 14 - lamps);
+    const size_t glow = text.find("<glow>");
+    ASSERT_NE(glow, std::string::npos);
+    text.erase(glow, text.find("</glow>") + 7 - glow);
+    const size_t spw = text.find(" spw=");
+    ASSERT_NE(spw, std::string::npos);
+    text.erase(spw, text.find('"', spw + 6) + 1 - spw);
+
+    const TempFile file(text);
+    SkinDescription d;
+    std::vector<std::string> problems;
+    EXPECT_FALSE(ReadSkinDescription(file.Path(), d, problems));
+    auto reported = [&](const std::string& part) {
+        for (const std::string& p : problems)
+            if (p.rfind(file.Path() + ": ", 0) == 0 && p.find(part) != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(reported("there is no <indicators> section"));
+    EXPECT_TRUE(reported("lacks its <glow> or <pressed> picture"));
+    EXPECT_TRUE(reported("<settings><fonts><entry> (line "));
+    EXPECT_TRUE(reported("attribute \"spw\" is missing"));
+    EXPECT_EQ(3u, problems.size());
 }
 
 } // namespace

@@ -1,0 +1,84 @@
+// The skin description read once from settings.xml: what is missing is kept,
+// marked incomplete and named with the file, the element's path and line and
+// the attribute, so that both the player's log and the skin tools say where.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "SkinDescription.h"
+#include "reride/Xml.h"
+
+namespace {
+
+// One fault per section, each on its own line.
+const char* kFaulty = R"(<settings>
+<buttons>
+<entry bltx="1" blty="1" xs="1" ys="1" xe="2" ye="2"/>
+</buttons>
+<knob><info centerx="1" centery="1" radius="1" anglemin="1" anglemax="2" numimages="2" bltx="0" blty="0" colorkey="0"/>
+<entry>res.pak/k0.png</entry>
+</knob>
+<fonts><info number="1"/>
+<entry ord="0" spw="1" spc="1"><charset>ab</charset></entry>
+</fonts>
+<infos><info number="1" bltx="0" blty="0" w="1" h="1" fadeout="1.5" fadein="1" fontord="0"/>
+<entry><line wrap="0" color="1"/></entry>
+</infos>
+<bubbles><info number="1" numback="1" numfront="1" maxx="1" maxy="1"/>
+<entry/>
+</bubbles>
+</settings>)";
+
+TEST(SkinDescription, FindingsNameTheFileTheElementAndWhatIsMissing)
+{
+    reride::TiXmlDocument doc;
+    doc.Parse(kFaulty);
+    ASSERT_FALSE(doc.Error()) << doc.ErrorDesc();
+    skinxml::SkinDescription skin;
+    ASSERT_TRUE(skinxml::ReadSkin(doc, skin, "res/settings.xml"));
+
+    const std::vector<std::string> expected = {
+        "res/settings.xml: <settings><buttons> (line 2): element <info> is missing",
+        "res/settings.xml: <settings><buttons><entry> (line 3): attribute \"map\" is missing",
+        "res/settings.xml: <settings><knob> (line 5): numimages=\"2\" but 1 <entry> elements",
+        "res/settings.xml: <settings><fonts><entry> (line 9): element <file> is missing",
+        "res/settings.xml: <settings><infos><entry><line> (line 12): attribute \"text\" is missing",
+        "res/settings.xml: <settings><bubbles><entry> (line 15): the element has no text",
+    };
+    EXPECT_EQ(expected, skin.findings.lines);
+
+    // Each fault leaves its part incomplete and the rest whole.
+    EXPECT_TRUE(skin.buttons.present);
+    EXPECT_FALSE(skin.buttons.complete);
+    EXPECT_EQ(nullptr, skinxml::Whole(skin.buttons.entries, 0));
+    EXPECT_TRUE(skin.knob.complete);
+    EXPECT_NE(nullptr, skinxml::Whole(skin.knob.images, 0));
+    EXPECT_EQ(nullptr, skinxml::Whole(skin.knob.images, 1));
+    EXPECT_EQ(nullptr, skinxml::Whole(skin.fonts.entries, 0));
+    EXPECT_EQ("ab", skin.fonts.entries[0].charset);
+    EXPECT_TRUE(skin.infos.complete);
+    EXPECT_FLOAT_EQ(1.5f, skin.infos.fadeout); // the player fades by fractions
+    ASSERT_EQ(1u, skin.infos.pages.size());
+    EXPECT_FALSE(skin.infos.pages[0][0].complete);
+    EXPECT_TRUE(skin.bubbles.complete);
+    EXPECT_EQ(nullptr, skinxml::Whole(skin.bubbles.pictures, 0));
+
+    // Sections that are not there are absent, not faults: each user decides.
+    EXPECT_FALSE(skin.music.present);
+    EXPECT_FALSE(skin.morph.present);
+    EXPECT_FALSE(skin.indicators.present);
+}
+
+TEST(SkinDescription, ADocumentWithoutSettingsIsNotASkin)
+{
+    for (const char* text : {"<other/>", "<!-- only a comment -->"}) {
+        reride::TiXmlDocument doc;
+        doc.Parse(text);
+        skinxml::SkinDescription skin;
+        EXPECT_FALSE(skinxml::ReadSkin(doc, skin)) << text;
+        EXPECT_TRUE(skin.findings.lines.empty()) << text;
+    }
+}
+
+} // namespace
