@@ -145,7 +145,7 @@ std::vector<NamedEntry> NamedEntries(const TiXmlElement* section, Findings& find
 
 void Findings::Add(const TiXmlElement* element, const std::string& what)
 {
-    lines.push_back(file + ": " + ElementPlace(element) + ": " + what);
+    lines.push_back(ElementPlace(element) + ": " + what);
 }
 
 std::string ElementPlace(const TiXmlElement* element)
@@ -353,7 +353,7 @@ const TextSection* SkinDescription::Text(const std::string& name) const
 void LogFindings(const Findings& findings)
 {
     for (const std::string& line : findings.lines)
-        reride::dprintf("%s", line.c_str());
+        reride::dprintf("%s: %s", findings.file.c_str(), line.c_str());
 }
 
 } // namespace skinxml

@@ -22,7 +22,8 @@ namespace skinxml {
 constexpr const char* kSettingsFile = "settings.xml";
 
 // What was wrong, one line each, in the form
-// settings.xml: <settings><buttons><entry> (line 12): attribute "xe" is missing
+// <settings><buttons><entry> (line 12): attribute "xe" is missing
+// The log writes each after the file's name.
 struct Findings {
     std::string file = kSettingsFile;
     std::vector<std::string> lines;
@@ -190,7 +191,8 @@ IndicatorsSection ReadIndicators(const reride::TiXmlElement* section, Findings& 
 MorphSection ReadMorph(const reride::TiXmlElement* section, Findings& findings);
 BubblesSection ReadBubbles(const reride::TiXmlElement* section, Findings& findings);
 
-// Writes every finding to the log.
+// Writes every finding to the log, after the file's name:
+// settings.xml: <settings><buttons><entry> (line 12): attribute "xe" is missing
 void LogFindings(const Findings& findings);
 
 // Entry i of a section's list when the player can take it: null when the

@@ -39,13 +39,14 @@ TEST(SkinDescription, FindingsNameTheFileTheElementAndWhatIsMissing)
     ASSERT_TRUE(skinxml::ReadSkin(doc, skin, "res/settings.xml"));
 
     const std::vector<std::string> expected = {
-        "res/settings.xml: <settings><buttons> (line 2): element <info> is missing",
-        "res/settings.xml: <settings><buttons><entry> (line 3): attribute \"map\" is missing",
-        "res/settings.xml: <settings><knob> (line 5): numimages=\"2\" but 1 <entry> elements",
-        "res/settings.xml: <settings><fonts><entry> (line 9): element <file> is missing",
-        "res/settings.xml: <settings><infos><entry><line> (line 12): attribute \"text\" is missing",
-        "res/settings.xml: <settings><bubbles><entry> (line 15): the element has no text",
+        "<settings><buttons> (line 2): element <info> is missing",
+        "<settings><buttons><entry> (line 3): attribute \"map\" is missing",
+        "<settings><knob> (line 5): numimages=\"2\" but 1 <entry> elements",
+        "<settings><fonts><entry> (line 9): element <file> is missing",
+        "<settings><infos><entry><line> (line 12): attribute \"text\" is missing",
+        "<settings><bubbles><entry> (line 15): the element has no text",
     };
+    EXPECT_EQ("res/settings.xml", skin.findings.file);
     EXPECT_EQ(expected, skin.findings.lines);
 
     // Each fault leaves its part incomplete and the rest whole.

@@ -9,7 +9,7 @@ namespace {
 constexpr char kPackage[] = "res.pak/";
 
 // The sections the skin tools draw and check; the player needs them all.
-void RequireSections(const SkinDescription& d, const std::string& path, std::vector<std::string>& problems)
+void RequireSections(const SkinDescription& d, std::vector<std::string>& problems)
 {
     const std::pair<const char*, bool> sections[] = {
         {"buttons", d.buttons.present},         {"knob", d.knob.present},
@@ -20,19 +20,18 @@ void RequireSections(const SkinDescription& d, const std::string& path, std::vec
     };
     for (const auto& [name, present] : sections)
         if (!present)
-            problems.push_back(path + ": there is no <" + std::string(name) + "> section");
+            problems.push_back("there is no <" + std::string(name) + "> section");
 }
 
 // What the tools ask of entries beyond what the player needs.
-void RequireToolParts(const SkinDescription& d, const std::string& path, std::vector<std::string>& problems)
+void RequireToolParts(const SkinDescription& d, std::vector<std::string>& problems)
 {
     for (const ButtonEntry& b : d.buttons.entries)
         if (b.glow.empty() || b.pressed.empty())
-            problems.push_back(path + ": the key at line " + std::to_string(b.line) +
-                               " lacks its <glow> or <pressed> picture");
+            problems.push_back("the key at line " + std::to_string(b.line) + " lacks its <glow> or <pressed> picture");
     for (const FontEntry& f : d.fonts.entries)
         if (f.charset.empty())
-            problems.push_back(path + ": the font at line " + std::to_string(f.line) + " has no <charset>");
+            problems.push_back("the font at line " + std::to_string(f.line) + " has no <charset>");
 }
 
 void AsPackageMembers(SkinDescription& d)
@@ -60,17 +59,17 @@ bool ReadSkinDescription(const std::string& path, SkinDescription& out, std::vec
 {
     reride::TiXmlDocument doc;
     if (!doc.LoadFile(path.c_str())) {
-        problems.push_back(path + ": " + doc.ErrorDesc() + " at line " + std::to_string(doc.ErrorRow()));
+        problems.push_back(std::string(doc.ErrorDesc()) + " at line " + std::to_string(doc.ErrorRow()));
         return false;
     }
     if (!skinxml::ReadSkin(doc, out, path)) {
-        problems.push_back(path + ": there is no <settings> element");
+        problems.push_back("there is no <settings> element");
         return false;
     }
     const size_t before = problems.size();
-    RequireSections(out, path, problems);
+    RequireSections(out, problems);
     problems.insert(problems.end(), out.findings.lines.begin(), out.findings.lines.end());
-    RequireToolParts(out, path, problems);
+    RequireToolParts(out, problems);
     AsPackageMembers(out);
     return problems.size() == before;
 }

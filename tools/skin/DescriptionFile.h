@@ -25,7 +25,8 @@ using skinxml::TextSection;
 std::string PackageMember(const std::string& name);
 
 // Reads the file; false with the reasons added to `problems` when it cannot
-// be read or a section is missing or malformed.
+// be read or a section is missing or malformed. The reasons give the place
+// in the file, not the file's name.
 bool ReadSkinDescription(const std::string& path, SkinDescription& out, std::vector<std::string>& problems);
 
 } // namespace skin
