@@ -15,7 +15,9 @@ namespace {
 
 constexpr const char* kRoot = "org.mpris.MediaPlayer2";
 constexpr const char* kPlayer = "org.mpris.MediaPlayer2.Player";
-constexpr const char* kTrackPath = "/org/mpris/MediaPlayer2/quillomere/track/";
+// Paths under /org/mpris are the interface's own (NoTrack); a player's track
+// ids must lie outside it, or clients take them for special values.
+constexpr const char* kTrackPath = "/org/quillomere/Quillomere/track/";
 constexpr const char* kEmblem = "res.pak/intro/emblem.png";
 // A position further than this from where the clock would have taken it was
 // a jump: clients hear of it through Seeked.

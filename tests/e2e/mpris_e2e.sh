@@ -48,6 +48,7 @@ metadata() { get "$player" Metadata; }
 # The number after a key in gdbus's printing of the metadata or a property.
 number_of() { sed -n "s/.*'$1': <\(int64 \|\)\([0-9-]*\)>.*/\2/p" <<<"$2"; }
 title_of() { sed -n "s/.*'xesam:title': <'\([^']*\)'>.*/\1/p" <<<"$1"; }
+trackid_of() { sed -n "s/.*'mpris:trackid': <objectpath '\([^']*\)'>.*/\1/p" <<<"$1"; }
 position() { get "$player" Position | sed -n 's/.*<int64 \([0-9-]*\)>.*/\1/p'; }
 alive() { kill -0 "$pid" 2>/dev/null || fail "the player ended unexpectedly"; }
 
@@ -105,6 +106,9 @@ shoot "$work/after_next.png"
 m=$(metadata)
 [ "$(number_of xesam:trackNumber "$m")" = 2 ] || fail "after Next the track number is not 2: $m"
 [ "$(title_of "$m")" = "Slow Orbit" ] || fail "after Next the title is '$(title_of "$m")'"
+track=$(trackid_of "$m")
+# /org/mpris is the interface's own (NoTrack): a real song's id lies elsewhere.
+[ -n "$track" ] && [ "${track#/org/mpris/}" = "$track" ] || fail "song 2's track id '$track' is under /org/mpris"
 changed=$(differ "$work/before_next.png" "$work/after_next.png" "$title_rect")
 ((changed > 100)) || fail "the panel's title did not change ($changed pixels)"
 [ "$(status)" = "(<'Playing'>,)" ] || fail "not playing after Next: $(status)"
@@ -116,7 +120,7 @@ sleep 0.5
 p1=$(position)
 jumped=$(((p1 - p0) / 1000000))
 ((jumped >= 17 && jumped <= 21)) || fail "Seek by 15 s moved the position by $jumped s (from $p0 to $p1)"
-call SetPosition "'/org/mpris/MediaPlayer2/quillomere/track/2'" 0
+call SetPosition "'$track'" 0
 sleep 0.5
 p2=$(position)
 # Back in the first order: a jump keeps the row, so the seconds into the order stay.
