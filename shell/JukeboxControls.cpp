@@ -47,14 +47,21 @@ MediaControls::Status JukeboxControls::GetStatus() const
     return g_jukebox && !g_jukebox->stopped ? Status::kPlaying : Status::kStopped;
 }
 
+int JukeboxControls::GetSongNumber() const
+{
+    if (!g_jukebox || g_jukebox->current < 0 || g_jukebox->current >= g_jukebox->GetTrackCount())
+        return 0;
+    return g_jukebox->current + 1;
+}
+
 MediaControls::Song JukeboxControls::GetSong() const
 {
     Song song;
-    if (!g_jukebox || g_jukebox->current < 0 || g_jukebox->current >= g_jukebox->GetTrackCount())
+    song.number = GetSongNumber();
+    if (song.number == 0)
         return song;
-    const int index = g_jukebox->current;
+    const int index = song.number - 1;
     const Track& track = g_jukebox->GetTrack(index);
-    song.number = index + 1;
     song.length = Microseconds(static_cast<float>(track.length + 1) * track.skip);
     if (index < static_cast<int>(songs_.size())) {
         song.title = songs_[static_cast<size_t>(index)].title;

@@ -21,6 +21,7 @@ public:
     bool CanPause() const override { return false; } // the panel has no pause
     Status GetStatus() const override;
     Song GetSong() const override;
+    int GetSongNumber() const override;
     int64_t GetPosition() const override;
     int64_t GetJumpLength() const override;
 

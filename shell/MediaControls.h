@@ -25,6 +25,8 @@ public:
     virtual Status GetStatus() const = 0;
     // The song playing or last played; number 0 when there is none.
     virtual Song GetSong() const = 0;
+    // GetSong's number alone, without copying its texts: asked every turn.
+    virtual int GetSongNumber() const = 0;
     // Microseconds into the current song.
     virtual int64_t GetPosition() const = 0;
     // Microseconds one step of a jump moves; 0 when jumps are impossible.

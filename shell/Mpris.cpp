@@ -147,7 +147,7 @@ Mpris::Mpris(MediaControls& controls) : controls_(controls)
                                           nullptr, nullptr);
     artUrl_ = EmblemUrl();
     seen_.status = controls_.GetStatus();
-    seen_.song = controls_.GetSong().number;
+    seen_.song = controls_.GetSongNumber();
     seen_.active = controls_.IsActive();
     seen_.position = controls_.GetPosition();
     seen_.when = g_get_monotonic_time();
@@ -180,7 +180,7 @@ void Mpris::Poll()
 
     Seen now;
     now.status = controls_.GetStatus();
-    now.song = controls_.GetSong().number;
+    now.song = controls_.GetSongNumber();
     now.active = controls_.IsActive();
     now.position = controls_.GetPosition();
     now.when = g_get_monotonic_time();
