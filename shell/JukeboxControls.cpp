@@ -78,6 +78,11 @@ int64_t JukeboxControls::GetPosition() const
     return elapsed > 0.0f ? Microseconds(elapsed) : 0;
 }
 
+int64_t JukeboxControls::GetClock() const
+{
+    return Microseconds(FrameTime());
+}
+
 int64_t JukeboxControls::GetJumpLength() const
 {
     if (!g_jukebox || g_jukebox->current < 0 || g_jukebox->current >= g_jukebox->GetTrackCount())

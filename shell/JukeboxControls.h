@@ -23,6 +23,7 @@ public:
     Song GetSong() const override;
     int GetSongNumber() const override;
     int64_t GetPosition() const override;
+    int64_t GetClock() const override; // the frame clock
     int64_t GetJumpLength() const override;
 
     void Play() override;

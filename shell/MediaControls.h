@@ -29,6 +29,10 @@ public:
     virtual int GetSongNumber() const = 0;
     // Microseconds into the current song.
     virtual int64_t GetPosition() const = 0;
+    // Microseconds of the clock the position follows, read at the same
+    // moment: how far the position should have moved between two looks is
+    // told by this clock, not by the time that passed between the looks.
+    virtual int64_t GetClock() const = 0;
     // Microseconds one step of a jump moves; 0 when jumps are impossible.
     virtual int64_t GetJumpLength() const = 0;
 

@@ -150,7 +150,7 @@ Mpris::Mpris(MediaControls& controls) : controls_(controls)
     seen_.song = controls_.GetSongNumber();
     seen_.active = controls_.IsActive();
     seen_.position = controls_.GetPosition();
-    seen_.when = g_get_monotonic_time();
+    seen_.when = controls_.GetClock();
 }
 
 Mpris::~Mpris()
@@ -183,7 +183,7 @@ void Mpris::Poll()
     now.song = controls_.GetSongNumber();
     now.active = controls_.IsActive();
     now.position = controls_.GetPosition();
-    now.when = g_get_monotonic_time();
+    now.when = controls_.GetClock();
 
     std::vector<const char*> changed;
     if (now.status != seen_.status)
@@ -200,7 +200,9 @@ void Mpris::Poll()
     }
 
     // The clock would have moved the position on by the time passed while
-    // playing; a bigger difference in the same song is a jump.
+    // playing; a bigger difference in the same song is a jump. The controls'
+    // own clock, not the time between two polls: a turn held up after the
+    // frame clock was read is no jump.
     const int64_t expected =
         seen_.position + (seen_.status == MediaControls::Status::kPlaying ? now.when - seen_.when : 0);
     if (now.song == seen_.song && now.status == MediaControls::Status::kPlaying &&

@@ -44,7 +44,7 @@ private:
         int song = -1;
         bool active = false;
         int64_t position = 0;
-        int64_t when = 0; // monotonic microseconds of the position
+        int64_t when = 0; // the controls' clock when the position was read
     };
 
     GVariant* Metadata() const;

@@ -113,6 +113,19 @@ changed=$(differ "$work/before_next.png" "$work/after_next.png" "$title_rect")
 ((changed > 100)) || fail "the panel's title did not change ($changed pixels)"
 [ "$(status)" = "(<'Playing'>,)" ] || fail "not playing after Next: $(status)"
 
+echo "== a player held up for a while has not seeked"
+# As on a busy machine: the process stops in the middle of a turn and goes on
+# later; the song has moved on with the clock, no jump to tell of.
+sleep 0.5
+seeked=$(grep -c "Seeked" "$work/signals" || true)
+for ((i = 0; i < 3; i++)); do
+  kill -STOP "$pid"
+  sleep 1
+  kill -CONT "$pid"
+  sleep 0.5
+done
+[ "$(grep -c "Seeked" "$work/signals" || true)" = "$seeked" ] || fail "Seeked sent after the player was held up"
+
 echo "== Seek moves by whole pattern orders"
 p0=$(position)
 call Seek 15000000 # 15 s: the nearest is one order of song 2's 19.09 s
