@@ -272,8 +272,13 @@ bool CEngine::Running(bool visible)
 {
     ReadControls();
     FollowPlayList();
-    if (knob_->angle != knob_->previousAngle)
+    if (knob_->angle != knob_->previousAngle) {
         BASS_SetVolume(static_cast<uint32_t>(knob_->Volume()));
+        // The knob notes the angle it left only while it is dragged: without
+        // this, the last turn's volume would be set again every frame after
+        // the button is let go.
+        knob_->previousAngle = knob_->angle;
+    }
     AdvanceFadeIn();
     if (visible)
         DrawFrame();

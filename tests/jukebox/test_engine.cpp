@@ -295,6 +295,17 @@ TEST_F(Panel, KnobTurnsTheVolume)
     Frame(540, 300, true); // the very centre has no direction: nothing changes
     EXPECT_NEAR(15.0f, engine_->GetKnob()->angle, 0.01f);
     Frame(0, 0, false);
+
+    // A turn sets the volume once: the frames after it, the button let go
+    // over the knob or away from it, leave the volume alone.
+    for (const auto& [x, y] : {std::pair{540, 270}, std::pair{0, 0}}) {
+        Frame(510, 300, true);
+        Frame(570, 300, true);
+        qmtest::Bass().calls.clear();
+        Frame(x, y, false);
+        Frame(x, y, false);
+        EXPECT_EQ(0u, qmtest::Bass().Count("BASS_SetVolume")) << x << "," << y;
+    }
 }
 
 TEST_F(Panel, KnobPictureRoundsHalfUp)
