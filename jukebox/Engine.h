@@ -74,6 +74,8 @@ public:
     CIndicatorFX* GetIndicators() const { return indicators_.get(); }
     CBubblesFX* GetBubbles() const { return bubbles_.get(); }
     CBckgrndFX* GetMorph() const { return morph_.get(); }
+    // The skin description as loading read it (empty before).
+    const skinxml::SkinDescription& GetSkin() const { return skin_; }
     const reride::Bitmap* GetTimeBitmap() const { return timeBitmap_; }
     bool IsFadingIn() const { return fadeInActive_; }
     bool HasBurst() const { return burstDone_; }

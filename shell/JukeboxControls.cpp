@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kSettings = "res.pak/settings.xml";
+constexpr const char* kSettings = "res.pak/settings.xml"; // for messages
 
 int64_t Microseconds(float seconds)
 {
@@ -20,13 +20,20 @@ int64_t Microseconds(float seconds)
 
 } // namespace
 
-JukeboxControls::JukeboxControls()
+const std::vector<ExportSong>& JukeboxControls::Songs() const
 {
+    if (songsTaken_)
+        return songs_;
+    const auto* engine = dynamic_cast<const CEngine*>(g_states[kStateJukebox]);
+    if (!engine || engine->GetState() == CEngine::kLoading)
+        return songs_; // not read yet: asked again later
+    songsTaken_ = true;
     try {
-        songs_ = ReadExportSongList(kSettings).songs;
+        songs_ = ExportSongsOf(engine->GetSkin().music, kSettings).songs;
     } catch (const reride::Exception& error) {
         reride::dprintf("%s: %s", "JukeboxControls", error.GetMessage());
     }
+    return songs_;
 }
 
 CEngine* JukeboxControls::Jukebox() const
@@ -63,9 +70,10 @@ MediaControls::Song JukeboxControls::GetSong() const
     const int index = song.number - 1;
     const Track& track = g_jukebox->GetTrack(index);
     song.length = Microseconds(static_cast<float>(track.length + 1) * track.skip);
-    if (index < static_cast<int>(songs_.size())) {
-        song.title = songs_[static_cast<size_t>(index)].title;
-        song.artist = songs_[static_cast<size_t>(index)].artist;
+    const std::vector<ExportSong>& songs = Songs();
+    if (index < static_cast<int>(songs.size())) {
+        song.title = songs[static_cast<size_t>(index)].title;
+        song.artist = songs[static_cast<size_t>(index)].artist;
     }
     return song;
 }

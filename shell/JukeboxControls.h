@@ -13,9 +13,7 @@ class CEngine;
 
 class JukeboxControls : public MediaControls {
 public:
-    // Reads the songs' titles and authors from the package's settings; a
-    // settings file that cannot be read leaves them empty.
-    JukeboxControls();
+    JukeboxControls() = default;
 
     bool IsActive() const override;
     bool CanPause() const override { return false; } // the panel has no pause
@@ -35,6 +33,10 @@ public:
 
 private:
     CEngine* Jukebox() const; // null outside the jukebox state
+    // The songs' titles and authors, taken once from the skin description the
+    // jukebox read when it loaded; empty when its play list cannot be used.
+    const std::vector<ExportSong>& Songs() const;
 
-    std::vector<ExportSong> songs_;
+    mutable std::vector<ExportSong> songs_;
+    mutable bool songsTaken_ = false;
 };
