@@ -140,6 +140,32 @@ std::vector<uint8_t> EncodePicture(const std::vector<uint32_t>& pixels, const ch
     return std::vector<uint8_t>(bytes, bytes + encoded.GetSize());
 }
 
+// The PNG with a text chunk after its header, as other programs write
+// them and our encoder never does.
+std::vector<uint8_t> WithTextChunk(const std::vector<uint8_t>& png)
+{
+    const std::string body = std::string("tEXt") + "Software" + '\0' + "another painter";
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char c : body) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k)
+            crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+    }
+    crc ^= 0xFFFFFFFFu;
+    const auto bigEndian = [](uint32_t v) {
+        return std::vector<uint8_t>{uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+    };
+    std::vector<uint8_t> chunk = bigEndian(static_cast<uint32_t>(body.size() - 4));
+    chunk.insert(chunk.end(), body.begin(), body.end());
+    const std::vector<uint8_t> check = bigEndian(crc);
+    chunk.insert(chunk.end(), check.begin(), check.end());
+    const size_t afterHeader = 8 + 25; // signature, IHDR
+    std::vector<uint8_t> result(png.begin(), png.begin() + afterHeader);
+    result.insert(result.end(), chunk.begin(), chunk.end());
+    result.insert(result.end(), png.begin() + afterHeader, png.end());
+    return result;
+}
+
 void WritePicture(const std::string& path, const std::vector<uint32_t>& pixels)
 {
     const std::vector<uint8_t> png = EncodePicture(pixels, "png");
@@ -808,6 +834,16 @@ TEST(Qmscene, ImportWritesTheTexturesBesideTheSceneAsPng)
 
     const ToolRun check = Qmscene("check " + scene);
     EXPECT_EQ(0, check.status) << check.output;
+
+    // A PNG is carried as it is, not decoded and written again.
+    const std::vector<uint8_t> foreign = WithTextChunk(EncodePicture({0xFFFF0000, 0xFF00FF00}, "png"));
+    const std::string kept = dir.Write("kept.glb", Glb(foreign));
+    run = Qmscene("import " + kept + " " + dir.Path() + "/kept/square.sc");
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_EQ((std::vector<uint32_t>{0xFFFF0000, 0xFF00FF00}),
+              ShaderPicture(dir.Path() + "/kept/square.sc", "res.pak/kept/", name));
+    std::ifstream written(dir.Path() + "/kept/" + name.substr(std::string("res.pak/kept/").size()), std::ios::binary);
+    EXPECT_EQ(foreign, std::vector<uint8_t>(std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>()));
 }
 
 // A frame of the textured square: red on the left, green on the right, lit.

@@ -82,7 +82,10 @@ bool ReadFile(const std::string& path, std::vector<unsigned char>& bytes)
     return !in.bad();
 }
 
-// Decodes a picture file's bytes with our codecs and encodes it as PNG.
+// Decodes a picture file's bytes with our codecs and encodes it as PNG. A
+// PNG that decodes is kept as it is: the player reads it with the same
+// codec, and encoding it again only costs time (most of an import of a
+// model with large pictures).
 bool ToPng(const std::vector<unsigned char>& data, const std::string& name, std::vector<unsigned char>& png,
            std::string& problem)
 {
@@ -91,11 +94,16 @@ bool ToPng(const std::vector<unsigned char>& data, const std::string& name, std:
         problem = "its picture format cannot be read (PNG, JPEG and JPEG 2000 can): convert it to PNG";
         return false;
     }
+    const reride::BitmapCodec* pngCodec = reride::FindBitmapCodec("png");
     try {
         reride::Bitmap picture;
         decoder->Decode(data.data(), data.size(), picture, name.c_str());
+        if (decoder == pngCodec) {
+            png = data;
+            return true;
+        }
         reride::MemoryStream encoded;
-        reride::FindBitmapCodec("png")->Encode(picture, encoded, name.c_str());
+        pngCodec->Encode(picture, encoded, name.c_str());
         const auto* bytes = static_cast<const unsigned char*>(encoded.GetData());
         png.assign(bytes, bytes + encoded.GetSize());
         return true;
