@@ -844,6 +844,17 @@ TEST(Qmscene, ImportWritesTheTexturesBesideTheSceneAsPng)
               ShaderPicture(dir.Path() + "/kept/square.sc", "res.pak/kept/", name));
     std::ifstream written(dir.Path() + "/kept/" + name.substr(std::string("res.pak/kept/").size()), std::ios::binary);
     EXPECT_EQ(foreign, std::vector<uint8_t>(std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>()));
+
+    // A model made where file names ignore case names its picture in another
+    // case than the file has.
+    dir.Write("dos/box.obj", std::string("mtllib box.mtl\nv -1 -1 0\nv 1 -1 0\nv 1 1 0\nvt 0 0\nvt 1 0\nvt 1 1\n"
+                                         "usemtl shouting\nf 1/1 2/2 3/3\n"));
+    dir.Write("dos/box.mtl", std::string("newmtl shouting\nKd 1 1 1\nmap_Kd MAPS\\PAINT.PNG\n"));
+    dir.Write("dos/maps/paint.png", EncodePicture({0xFF0000FF}, "png"));
+    run = Qmscene("import " + dir.Path() + "/dos/box.obj " + dir.Path() + "/dosout/box.sc");
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("left out")) << run.output;
+    EXPECT_EQ((std::vector<uint32_t>{0xFF0000FF}), ShaderPicture(dir.Path() + "/dosout/box.sc", "res.pak/dosout/", name));
 }
 
 // A frame of the textured square: red on the left, green on the right, lit.

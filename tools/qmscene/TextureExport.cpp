@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits.h>
@@ -71,6 +72,39 @@ std::string Stem(std::string file)
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.')
             c = '_';
     return stem;
+}
+
+// The file `inside` names below `dir`, each part that is not there matched
+// regardless of case: models made where file names ignore it name their
+// pictures in any case (a 3DS file's "TEST.PNG" for test.png). Empty when
+// there is no such file.
+std::string FindIgnoringCase(const std::string& dir, const std::string& inside)
+{
+    namespace fs = std::filesystem;
+    const auto lower = [](std::string text) {
+        for (char& c : text)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    fs::path at = dir;
+    std::error_code error;
+    for (const fs::path& part : fs::path(inside)) {
+        if (fs::exists(at / part, error)) {
+            at /= part;
+            continue;
+        }
+        const std::string wanted = lower(part.string());
+        fs::path found;
+        for (fs::directory_iterator entry(at, error), end; !error && entry != end; entry.increment(error))
+            if (lower(entry->path().filename().string()) == wanted) {
+                found = entry->path();
+                break;
+            }
+        if (found.empty())
+            return std::string();
+        at = found;
+    }
+    return at.string();
 }
 
 bool ReadFile(const std::string& path, std::vector<unsigned char>& bytes)
@@ -180,7 +214,10 @@ std::string TextureExport::Export(const std::string& source, std::string& proble
             problem = "texture \"" + source + "\": names no file";
             return std::string();
         }
-        const std::string path = modelDir_ + "/" + inside;
+        std::string path = modelDir_ + "/" + inside;
+        const std::string found = FindIgnoringCase(modelDir_, inside);
+        if (!found.empty())
+            path = found;
         std::vector<unsigned char> data;
         if (!ReadFile(path, data)) {
             problem = "texture \"" + source + "\": " + path + " cannot be read";
