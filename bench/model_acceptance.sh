@@ -42,9 +42,11 @@ for model in "${files[@]}"; do
   mkdir -p "$dir" "$refdir"
   rel=${model#"$models"/}
 
-  # Whether the model is textured, by the reference importer.
+  # Whether the model is textured, by the reference importer; when that is
+  # the importer tried, by the scene it writes below.
   textured=0
-  if timeout 60 "$build/qmscene" import "$model" "$refdir/scene.sc" >/dev/null 2>&1 &&
+  if [ "$qmscene" != "$build/qmscene" ] &&
+    timeout 60 "$build/qmscene" import "$model" "$refdir/scene.sc" >/dev/null 2>&1 &&
     "$build/qmscene" print "$refdir/scene.sc" 2>/dev/null | grep -Eqi "$picture"; then
     textured=1
   fi
@@ -66,6 +68,10 @@ for model in "${files[@]}"; do
     fi
     continue
   fi
+  # The pictures the written scene names.
+  named=0
+  "$qmscene" print "$dir/scene.sc" 2>/dev/null | grep -Eqi "$picture" && named=1
+  [ "$qmscene" = "$build/qmscene" ] && textured=$named
   if ! timeout 60 "$qmscene" check "$dir/scene.sc" >"$dir/check.txt" 2>&1; then
     unchecked=$((unchecked + 1))
     echo "CHECK    $rel: $(grep -v 'no problems' "$dir/check.txt" | head -1)"
@@ -100,8 +106,7 @@ EOF
     echo "DARK     $rel: $(awk -v f="$lit" 'BEGIN { printf "%.2f %%", f * 100 }') of the frame drawn"
     continue
   fi
-  if [ $textured = 1 ] && { grep -q '^SC_Shader::Initialize' "$dir/quill.log" ||
-    ! "$qmscene" print "$dir/scene.sc" 2>/dev/null | grep -Eqi "$picture"; }; then
+  if [ $textured = 1 ] && { grep -q '^SC_Shader::Initialize' "$dir/quill.log" || [ $named = 0 ]; }; then
     untextured=$((untextured + 1))
     echo "NOTEX    $rel: its textures are not shown"
     continue
