@@ -915,4 +915,15 @@ TEST(Qmscene, ViewRendersAModelOrAnImportedSceneHeadless)
         ASSERT_EQ(0, run.status) << shown << "\n" << run.output;
         ExpectRedLeftGreenRight(frame);
     }
+
+    // A scene file the player refuses: the reason and its place are shown,
+    // not only kept in the log.
+    const std::string whole = qmtest::ReadFileText(dir.Path() + "/scenes/square/scene.sc");
+    const std::string cut = dir.Write("scenes/square/cut.sc", whole.substr(0, whole.size() - 4));
+    const ToolRun refused = Qmscene("view " + cut + " --frame 0 --out " + dir.Path() + "/cut.png",
+                                    "cd '" + dir.Path() +
+                                        "' && env -u DISPLAY SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 ");
+    EXPECT_EQ(1, refused.status) << refused.output;
+    EXPECT_NE(std::string::npos, refused.output.find("cut.sc")) << refused.output;
+    EXPECT_NE(std::string::npos, refused.output.find("without the \"eof \" chunk")) << refused.output;
 }
