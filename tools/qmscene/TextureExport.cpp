@@ -9,6 +9,7 @@
 
 #include <assimp/scene.h>
 
+#include "SC_Shader.h"
 #include "reride/Bitmap.h"
 #include "reride/BitmapCodec.h"
 #include "reride/Exception.h"
@@ -18,7 +19,8 @@ namespace qmscene {
 
 namespace {
 
-constexpr size_t kMaxSceneName = 127; // a shader stage holds 128 bytes with the terminator
+// What a shader stage holds, less the terminator.
+constexpr size_t kMaxSceneName = sizeof(plenor::TextureStage::textureName) - 1;
 constexpr uint32_t kMaxEmbeddedSide = 16384;
 
 std::string DirectoryOf(const std::string& file)
