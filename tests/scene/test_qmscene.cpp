@@ -847,14 +847,24 @@ TEST(Qmscene, ImportWritesTheTexturesBesideTheSceneAsPng)
 
     // A model made where file names ignore case names its picture in another
     // case than the file has.
+    // A second material naming the same file another way shares its texture.
     dir.Write("dos/box.obj", std::string("mtllib box.mtl\nv -1 -1 0\nv 1 -1 0\nv 1 1 0\nvt 0 0\nvt 1 0\nvt 1 1\n"
-                                         "usemtl shouting\nf 1/1 2/2 3/3\n"));
-    dir.Write("dos/box.mtl", std::string("newmtl shouting\nKd 1 1 1\nmap_Kd MAPS\\PAINT.PNG\n"));
+                                         "usemtl shouting\nf 1/1 2/2 3/3\nusemtl quiet\nf 1/1 3/3 2/2\n"));
+    dir.Write("dos/box.mtl", std::string("newmtl shouting\nKd 1 1 1\nmap_Kd MAPS\\PAINT.PNG\n"
+                                         "newmtl quiet\nKd 1 1 1\nmap_Kd maps/paint.png\n"));
     dir.Write("dos/maps/paint.png", EncodePicture({0xFF0000FF}, "png"));
     run = Qmscene("import " + dir.Path() + "/dos/box.obj " + dir.Path() + "/dosout/box.sc");
     ASSERT_EQ(0, run.status) << run.output;
     EXPECT_EQ(std::string::npos, run.output.find("left out")) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("added: 1 textures")) << run.output;
     EXPECT_EQ((std::vector<uint32_t>{0xFF0000FF}), ShaderPicture(dir.Path() + "/dosout/box.sc", "res.pak/dosout/", name));
+    SC_Scene dos;
+    ASSERT_TRUE(dos.Load((dir.Path() + "/dosout/box.sc").c_str(), true));
+    std::vector<std::string> textured;
+    for (const auto& shader : dos.shaders)
+        if (shader->stages[0].textureName[0])
+            textured.push_back(shader->stages[0].textureName);
+    EXPECT_EQ((std::vector<std::string>{name, name}), textured);
 }
 
 // A frame of the textured square: red on the left, green on the right, lit.

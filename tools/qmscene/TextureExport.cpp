@@ -220,6 +220,10 @@ std::string TextureExport::Export(const std::string& source, std::string& proble
         const std::string found = FindIgnoringCase(modelDir_, inside);
         if (!found.empty())
             path = found;
+        // The same file named another way is carried once.
+        const auto same = files_.find(path);
+        if (same != files_.end())
+            return done_[source] = same->second;
         std::vector<unsigned char> data;
         if (!ReadFile(path, data)) {
             problem = "texture \"" + source + "\": " + path + " cannot be read";
@@ -232,6 +236,10 @@ std::string TextureExport::Export(const std::string& source, std::string& proble
         stem = Stem(inside);
         if (stem.empty())
             stem = "texture";
+        const std::string name = Write(png, UniqueStem(stem), source, problem);
+        if (!name.empty())
+            files_[path] = name;
+        return name;
     }
     return Write(png, UniqueStem(stem), source, problem);
 }
