@@ -299,6 +299,15 @@ TEST(Qmscene, CheckGivesTheOffsetOfADamagedElement)
         EXPECT_EQ(1, run.status) << c.name;
         EXPECT_NE(std::string::npos, run.output.find(c.expected)) << c.name << "\n" << run.output;
     }
+
+    // Cut before its cameras, the scene is not blamed for lacking them.
+    Bytes headerOnly = SaveScene(scene);
+    headerOnly.resize(24);
+    const ToolRun run = Qmscene("check " + dir.Write("damaged.sc", headerOnly));
+    EXPECT_EQ(1, run.status);
+    EXPECT_NE(std::string::npos, run.output.find("offset 24 (0x00000018): file: ends without the \"eof \" chunk"))
+        << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("camera")) << run.output;
 }
 
 TEST(Qmscene, ImportsAGltfScene)
