@@ -20,6 +20,7 @@
 #include "reride/BitmapCodec.h"
 #include "reride/Exception.h"
 #include "reride/FileStream.h"
+#include "reride/FramePacer.h"
 #include "reride/MemoryStream.h"
 #include "reride/Package.h"
 #include "reride/Xml.h"
@@ -202,6 +203,10 @@ int Show(vantor::DemoBase& demo, plenor::SO_3DScene& object)
     Orbit orbit(object.scene);
     const double length = object.scene.timeScale > 0 ? object.scene.length / object.scene.timeScale : 0.0;
     const auto start = std::chrono::steady_clock::now();
+    // No more frames than the display shows: llvmpipe presents at once, and
+    // an unpaced loop kept a core busy with a model standing still.
+    reride::FramePacer pacer;
+    pacer.SetRate(reride::FramePacer::DisplayRate(window->GetHandle()->window));
     int lastX = 0, lastY = 0;
     SDL_GetMouseState(&lastX, &lastY);
     while (window->PumpEvents() && !window->IsStopRequested()) {
@@ -219,6 +224,7 @@ int Show(vantor::DemoBase& demo, plenor::SO_3DScene& object)
         demo.Render(time);
         device->EndScene();
         device->Present(kPresentFrame);
+        pacer.Wait();
     }
     return 0;
 }
