@@ -30,6 +30,8 @@ mapfile -t files < <(find "$models" -type f \( -iname '*.gltf' -o -iname '*.glb'
   -o -iname '*.dae' -o -iname '*.obj' -o -iname '*.3ds' \) | sort)
 
 # A shader stage's line of `qmscene print` ends with the texture it names.
+# grep reads the whole listing (no -q): stopping at the first match would
+# kill print with SIGPIPE, and pipefail would count the pipeline as failed.
 picture='\.(png|jpe?g|jp2|tga|bmp|dds|gif|tiff?)$'
 total=0 refused=0 passed=0 crashed=0 unchecked=0 invisible=0 untextured=0
 n=0
@@ -42,10 +44,12 @@ for model in "${files[@]}"; do
   mkdir -p "$dir" "$refdir"
   rel=${model#"$models"/}
 
-  # Whether the model is textured, by the reference importer.
+  # Whether the model is textured, by the reference importer; when that is
+  # the importer tried, by the scene it writes below.
   textured=0
-  if timeout 60 "$build/qmscene" import "$model" "$refdir/scene.sc" >/dev/null 2>&1 &&
-    "$build/qmscene" print "$refdir/scene.sc" 2>/dev/null | grep -Eqi "$picture"; then
+  if [ "$qmscene" != "$build/qmscene" ] &&
+    timeout 60 "$build/qmscene" import "$model" "$refdir/scene.sc" >/dev/null 2>&1 &&
+    "$build/qmscene" print "$refdir/scene.sc" 2>/dev/null | grep -Ei "$picture" >/dev/null; then
     textured=1
   fi
 
@@ -66,6 +70,10 @@ for model in "${files[@]}"; do
     fi
     continue
   fi
+  # The pictures the written scene names.
+  named=0
+  "$qmscene" print "$dir/scene.sc" 2>/dev/null | grep -Ei "$picture" >/dev/null && named=1
+  [ "$qmscene" = "$build/qmscene" ] && textured=$named
   if ! timeout 60 "$qmscene" check "$dir/scene.sc" >"$dir/check.txt" 2>&1; then
     unchecked=$((unchecked + 1))
     echo "CHECK    $rel: $(grep -v 'no problems' "$dir/check.txt" | head -1)"
@@ -100,8 +108,7 @@ EOF
     echo "DARK     $rel: $(awk -v f="$lit" 'BEGIN { printf "%.2f %%", f * 100 }') of the frame drawn"
     continue
   fi
-  if [ $textured = 1 ] && { grep -q '^SC_Shader::Initialize' "$dir/quill.log" ||
-    ! "$qmscene" print "$dir/scene.sc" 2>/dev/null | grep -Eqi "$picture"; }; then
+  if [ $textured = 1 ] && { grep -q '^SC_Shader::Initialize' "$dir/quill.log" || [ $named = 0 ]; }; then
     untextured=$((untextured + 1))
     echo "NOTEX    $rel: its textures are not shown"
     continue

@@ -140,6 +140,32 @@ std::vector<uint8_t> EncodePicture(const std::vector<uint32_t>& pixels, const ch
     return std::vector<uint8_t>(bytes, bytes + encoded.GetSize());
 }
 
+// The PNG with a text chunk after its header, as other programs write
+// them and our encoder never does.
+std::vector<uint8_t> WithTextChunk(const std::vector<uint8_t>& png)
+{
+    const std::string body = std::string("tEXt") + "Software" + '\0' + "another painter";
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char c : body) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k)
+            crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+    }
+    crc ^= 0xFFFFFFFFu;
+    const auto bigEndian = [](uint32_t v) {
+        return std::vector<uint8_t>{uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+    };
+    std::vector<uint8_t> chunk = bigEndian(static_cast<uint32_t>(body.size() - 4));
+    chunk.insert(chunk.end(), body.begin(), body.end());
+    const std::vector<uint8_t> check = bigEndian(crc);
+    chunk.insert(chunk.end(), check.begin(), check.end());
+    const size_t afterHeader = 8 + 25; // signature, IHDR
+    std::vector<uint8_t> result(png.begin(), png.begin() + afterHeader);
+    result.insert(result.end(), chunk.begin(), chunk.end());
+    result.insert(result.end(), png.begin() + afterHeader, png.end());
+    return result;
+}
+
 void WritePicture(const std::string& path, const std::vector<uint32_t>& pixels)
 {
     const std::vector<uint8_t> png = EncodePicture(pixels, "png");
@@ -273,6 +299,15 @@ TEST(Qmscene, CheckGivesTheOffsetOfADamagedElement)
         EXPECT_EQ(1, run.status) << c.name;
         EXPECT_NE(std::string::npos, run.output.find(c.expected)) << c.name << "\n" << run.output;
     }
+
+    // Cut before its cameras, the scene is not blamed for lacking them.
+    Bytes headerOnly = SaveScene(scene);
+    headerOnly.resize(24);
+    const ToolRun run = Qmscene("check " + dir.Write("damaged.sc", headerOnly));
+    EXPECT_EQ(1, run.status);
+    EXPECT_NE(std::string::npos, run.output.find("offset 24 (0x00000018): file: ends without the \"eof \" chunk"))
+        << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("camera")) << run.output;
 }
 
 TEST(Qmscene, ImportsAGltfScene)
@@ -808,6 +843,37 @@ TEST(Qmscene, ImportWritesTheTexturesBesideTheSceneAsPng)
 
     const ToolRun check = Qmscene("check " + scene);
     EXPECT_EQ(0, check.status) << check.output;
+
+    // A PNG is carried as it is, not decoded and written again.
+    const std::vector<uint8_t> foreign = WithTextChunk(EncodePicture({0xFFFF0000, 0xFF00FF00}, "png"));
+    const std::string kept = dir.Write("kept.glb", Glb(foreign));
+    run = Qmscene("import " + kept + " " + dir.Path() + "/kept/square.sc");
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_EQ((std::vector<uint32_t>{0xFFFF0000, 0xFF00FF00}),
+              ShaderPicture(dir.Path() + "/kept/square.sc", "res.pak/kept/", name));
+    std::ifstream written(dir.Path() + "/kept/" + name.substr(std::string("res.pak/kept/").size()), std::ios::binary);
+    EXPECT_EQ(foreign, std::vector<uint8_t>(std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>()));
+
+    // A model made where file names ignore case names its picture in another
+    // case than the file has.
+    // A second material naming the same file another way shares its texture.
+    dir.Write("dos/box.obj", std::string("mtllib box.mtl\nv -1 -1 0\nv 1 -1 0\nv 1 1 0\nvt 0 0\nvt 1 0\nvt 1 1\n"
+                                         "usemtl shouting\nf 1/1 2/2 3/3\nusemtl quiet\nf 1/1 3/3 2/2\n"));
+    dir.Write("dos/box.mtl", std::string("newmtl shouting\nKd 1 1 1\nmap_Kd MAPS\\PAINT.PNG\n"
+                                         "newmtl quiet\nKd 1 1 1\nmap_Kd maps/paint.png\n"));
+    dir.Write("dos/maps/paint.png", EncodePicture({0xFF0000FF}, "png"));
+    run = Qmscene("import " + dir.Path() + "/dos/box.obj " + dir.Path() + "/dosout/box.sc");
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("left out")) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("added: 1 textures")) << run.output;
+    EXPECT_EQ((std::vector<uint32_t>{0xFF0000FF}), ShaderPicture(dir.Path() + "/dosout/box.sc", "res.pak/dosout/", name));
+    SC_Scene dos;
+    ASSERT_TRUE(dos.Load((dir.Path() + "/dosout/box.sc").c_str(), true));
+    std::vector<std::string> textured;
+    for (const auto& shader : dos.shaders)
+        if (shader->stages[0].textureName[0])
+            textured.push_back(shader->stages[0].textureName);
+    EXPECT_EQ((std::vector<std::string>{name, name}), textured);
 }
 
 // A frame of the textured square: red on the left, green on the right, lit.
@@ -868,4 +934,15 @@ TEST(Qmscene, ViewRendersAModelOrAnImportedSceneHeadless)
         ASSERT_EQ(0, run.status) << shown << "\n" << run.output;
         ExpectRedLeftGreenRight(frame);
     }
+
+    // A scene file the player refuses: the reason and its place are shown,
+    // not only kept in the log.
+    const std::string whole = qmtest::ReadFileText(dir.Path() + "/scenes/square/scene.sc");
+    const std::string cut = dir.Write("scenes/square/cut.sc", whole.substr(0, whole.size() - 4));
+    const ToolRun refused = Qmscene("view " + cut + " --frame 0 --out " + dir.Path() + "/cut.png",
+                                    "cd '" + dir.Path() +
+                                        "' && env -u DISPLAY SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 ");
+    EXPECT_EQ(1, refused.status) << refused.output;
+    EXPECT_NE(std::string::npos, refused.output.find("cut.sc")) << refused.output;
+    EXPECT_NE(std::string::npos, refused.output.find("without the \"eof \" chunk")) << refused.output;
 }

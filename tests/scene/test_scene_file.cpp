@@ -185,20 +185,31 @@ INSTANTIATE_TEST_SUITE_P(
                    true, ""},
         HeaderCase{"UnknownChunkPastTheEnd",
                    [](Bytes& b) { b = Insert(b, 24, {'n', 'o', 't', 'e', 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F}); }, false,
-                   ""},
-        HeaderCase{"NoEndChunk", [](Bytes& b) { b.resize(b.size() - 12); }, false, ""},
-        HeaderCase{"ShortHeader", [](Bytes& b) { b.resize(23); }, false, ""}),
+                   "SC_Scene::Load, Chunk \"note\" at offset 24 runs past the end of the file"},
+        HeaderCase{"NoEndChunk", [](Bytes& b) { b.resize(b.size() - 12); }, false,
+                   "without the \"eof \" chunk"},
+        HeaderCase{"ShortHeader", [](Bytes& b) { b.resize(23); }, false,
+                   "SC_Scene::Load, The file is shorter than the 24-byte header"}),
     [](const ::testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.name); });
 
+// Every cut is refused with a reason, which is all qmscene print can show.
 TEST(SceneFile, EveryCutOfTheFileFailsCleanly)
 {
+    struct Lines : plenor::LoadReport {
+        void Finding(const std::string& text) override { all += text + "\n"; }
+        std::string all;
+    };
     SC_Scene full;
     FillFullScene(full);
     const Bytes bytes = SaveScene(full);
     for (size_t length = 0; length < bytes.size(); ++length) {
+        const Bytes cut(bytes.begin(), bytes.begin() + static_cast<long>(length));
         SC_Scene scene;
-        EXPECT_FALSE(LoadScene(scene, Bytes(bytes.begin(), bytes.begin() + static_cast<long>(length))))
-            << "cut at " << length;
+        EXPECT_FALSE(LoadScene(scene, cut)) << "cut at " << length;
+        SC_Scene again;
+        Lines report;
+        EXPECT_FALSE(LoadScene(again, cut, report)) << "cut at " << length;
+        EXPECT_NE("", report.all) << "cut at " << length;
     }
 }
 

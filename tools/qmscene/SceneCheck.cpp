@@ -59,7 +59,7 @@ public:
     std::vector<Finding> Run()
     {
         // What was read before a damaged place is still checked.
-        ReadFile();
+        complete_ = ReadFile();
         if (headerRead_)
             CheckContent();
         return std::move(findings_);
@@ -228,13 +228,16 @@ private:
                 Add(placed.offset, name,
                     "parent " + std::to_string(o.parentId) + " makes the object its own ancestor: not linked");
         }
-        if (!objects_.empty() && cameras_.empty())
+        // What the scene lacks is known only when it was read to its end:
+        // the cameras and their track may lie behind a damaged place.
+        if (complete_ && !objects_.empty() && cameras_.empty())
             Add(cameraTrackOffset_, "scene", "has objects but no camera: they are drawn unsorted and unculled");
-        for (const vantor::AnimationKey& key : scene_.cameraTrack.track.keys)
-            if (key.intValue < 0 || static_cast<size_t>(key.intValue) >= cameras_.size())
-                Add(cameraTrackOffset_, Named("camera track", scene_.cameraTrack),
-                    "key at " + std::to_string(key.position) + " names camera " + std::to_string(key.intValue) +
-                        " of " + std::to_string(cameras_.size()) + ": nothing is seen through a camera then");
+        if (complete_)
+            for (const vantor::AnimationKey& key : scene_.cameraTrack.track.keys)
+                if (key.intValue < 0 || static_cast<size_t>(key.intValue) >= cameras_.size())
+                    Add(cameraTrackOffset_, Named("camera track", scene_.cameraTrack),
+                        "key at " + std::to_string(key.position) + " names camera " + std::to_string(key.intValue) +
+                            " of " + std::to_string(cameras_.size()) + ": nothing is seen through a camera then");
         if (lights_.size() > plenor::SC_Scene::kLightSlots)
             Add(lightsOffset_, "lights",
                 std::to_string(lights_.size()) + " lights: only the first 8 are used");
@@ -277,6 +280,7 @@ private:
     std::vector<Placed<plenor::SC_Light>> lights_;
     std::vector<Finding> findings_;
     bool headerRead_ = false;
+    bool complete_ = false; // read to the "eof " chunk
     uint32_t poolOffset_ = 0;
     uint32_t cameraTrackOffset_ = 0;
     uint32_t lightsOffset_ = 0;

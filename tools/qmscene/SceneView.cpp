@@ -20,6 +20,7 @@
 #include "reride/BitmapCodec.h"
 #include "reride/Exception.h"
 #include "reride/FileStream.h"
+#include "reride/FramePacer.h"
 #include "reride/MemoryStream.h"
 #include "reride/Package.h"
 #include "reride/Xml.h"
@@ -202,6 +203,10 @@ int Show(vantor::DemoBase& demo, plenor::SO_3DScene& object)
     Orbit orbit(object.scene);
     const double length = object.scene.timeScale > 0 ? object.scene.length / object.scene.timeScale : 0.0;
     const auto start = std::chrono::steady_clock::now();
+    // No more frames than the display shows: llvmpipe presents at once, and
+    // an unpaced loop kept a core busy with a model standing still.
+    reride::FramePacer pacer;
+    pacer.SetRate(reride::FramePacer::DisplayRate(window->GetHandle()->window));
     int lastX = 0, lastY = 0;
     SDL_GetMouseState(&lastX, &lastY);
     while (window->PumpEvents() && !window->IsStopRequested()) {
@@ -219,14 +224,16 @@ int Show(vantor::DemoBase& demo, plenor::SO_3DScene& object)
         demo.Render(time);
         device->EndScene();
         device->Present(kPresentFrame);
+        pacer.Wait();
     }
     return 0;
 }
 
 // The scene to show, as the 3D scene object names it: a scene file through
-// the base path of plain names, a model imported into `temporary`.
+// the base path of plain names, a model imported into `temporary`. sceneFile:
+// the file's path.
 bool PrepareScene(const ViewOptions& options, const std::string& temporary, std::string& sceneName,
-                  std::string& pak)
+                  std::string& sceneFile, std::string& pak)
 {
     namespace fs = std::filesystem;
     const fs::path file = fs::absolute(options.file);
@@ -236,6 +243,7 @@ bool PrepareScene(const ViewOptions& options, const std::string& temporary, std:
     if (extension == ".sc") {
         reride::FileStream::SetBasePath(file.parent_path().c_str());
         sceneName = file.filename().string();
+        sceneFile = file.string();
         const fs::path dir = file.parent_path();
         fs::path root = dir.parent_path();
         for (fs::path at = dir; !at.empty() && at != at.root_path(); at = at.parent_path())
@@ -253,8 +261,22 @@ bool PrepareScene(const ViewOptions& options, const std::string& temporary, std:
     const bool imported = ImportScene(options.file.c_str(), (temporary + "/view/scene.sc").c_str(), import, report);
     std::fputs(report.c_str(), imported ? stdout : stderr);
     sceneName = "res.pak/view/scene.sc";
+    sceneFile = temporary + "/view/scene.sc";
     pak = temporary;
     return imported;
+}
+
+// The player keeps why it refused a scene file to its log; read once more,
+// only when it was refused, the file's findings are shown where the user
+// looks.
+void ShowRefusal(const std::string& file)
+{
+    class Printed : public plenor::LoadReport {
+    public:
+        void Finding(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
+    } printed;
+    plenor::SC_Scene scene;
+    scene.Load(file.c_str(), false, printed);
 }
 
 } // namespace
@@ -270,8 +292,8 @@ int ViewScene(const ViewOptions& options)
     const std::string temporary = made;
     int status = 1;
     {
-        std::string sceneName, pak;
-        if (PrepareScene(options, temporary, sceneName, pak)) {
+        std::string sceneName, sceneFile, pak;
+        if (PrepareScene(options, temporary, sceneName, sceneFile, pak)) {
             reride::Package::SetLocation(pak);
             reride::TiXmlDocument script;
             script.Parse(Script(sceneName).c_str());
@@ -291,6 +313,7 @@ int ViewScene(const ViewOptions& options)
                 }
             } catch (const reride::Exception& e) {
                 std::fprintf(stderr, "qmscene: %s: %s: %s\n", options.file.c_str(), e.GetWhere(), e.GetMessage());
+                ShowRefusal(sceneFile);
             }
         }
     }

@@ -2,12 +2,14 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits.h>
 
 #include <assimp/scene.h>
 
+#include "SC_Shader.h"
 #include "reride/Bitmap.h"
 #include "reride/BitmapCodec.h"
 #include "reride/Exception.h"
@@ -17,7 +19,8 @@ namespace qmscene {
 
 namespace {
 
-constexpr size_t kMaxSceneName = 127; // a shader stage holds 128 bytes with the terminator
+// What a shader stage holds, less the terminator.
+constexpr size_t kMaxSceneName = sizeof(plenor::TextureStage::textureName) - 1;
 constexpr uint32_t kMaxEmbeddedSide = 16384;
 
 std::string DirectoryOf(const std::string& file)
@@ -73,6 +76,39 @@ std::string Stem(std::string file)
     return stem;
 }
 
+// The file `inside` names below `dir`, each part that is not there matched
+// regardless of case: models made where file names ignore it name their
+// pictures in any case (a 3DS file's "TEST.PNG" for test.png). Empty when
+// there is no such file.
+std::string FindIgnoringCase(const std::string& dir, const std::string& inside)
+{
+    namespace fs = std::filesystem;
+    const auto lower = [](std::string text) {
+        for (char& c : text)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    fs::path at = dir;
+    std::error_code error;
+    for (const fs::path& part : fs::path(inside)) {
+        if (fs::exists(at / part, error)) {
+            at /= part;
+            continue;
+        }
+        const std::string wanted = lower(part.string());
+        fs::path found;
+        for (fs::directory_iterator entry(at, error), end; !error && entry != end; entry.increment(error))
+            if (lower(entry->path().filename().string()) == wanted) {
+                found = entry->path();
+                break;
+            }
+        if (found.empty())
+            return std::string();
+        at = found;
+    }
+    return at.string();
+}
+
 bool ReadFile(const std::string& path, std::vector<unsigned char>& bytes)
 {
     std::ifstream in(path, std::ios::binary);
@@ -82,7 +118,10 @@ bool ReadFile(const std::string& path, std::vector<unsigned char>& bytes)
     return !in.bad();
 }
 
-// Decodes a picture file's bytes with our codecs and encodes it as PNG.
+// Decodes a picture file's bytes with our codecs and encodes it as PNG. A
+// PNG that decodes is kept as it is: the player reads it with the same
+// codec, and encoding it again only costs time (most of an import of a
+// model with large pictures).
 bool ToPng(const std::vector<unsigned char>& data, const std::string& name, std::vector<unsigned char>& png,
            std::string& problem)
 {
@@ -91,11 +130,16 @@ bool ToPng(const std::vector<unsigned char>& data, const std::string& name, std:
         problem = "its picture format cannot be read (PNG, JPEG and JPEG 2000 can): convert it to PNG";
         return false;
     }
+    const reride::BitmapCodec* pngCodec = reride::FindBitmapCodec("png");
     try {
         reride::Bitmap picture;
         decoder->Decode(data.data(), data.size(), picture, name.c_str());
+        if (decoder == pngCodec) {
+            png = data;
+            return true;
+        }
         reride::MemoryStream encoded;
-        reride::FindBitmapCodec("png")->Encode(picture, encoded, name.c_str());
+        pngCodec->Encode(picture, encoded, name.c_str());
         const auto* bytes = static_cast<const unsigned char*>(encoded.GetData());
         png.assign(bytes, bytes + encoded.GetSize());
         return true;
@@ -172,7 +216,14 @@ std::string TextureExport::Export(const std::string& source, std::string& proble
             problem = "texture \"" + source + "\": names no file";
             return std::string();
         }
-        const std::string path = modelDir_ + "/" + inside;
+        std::string path = modelDir_ + "/" + inside;
+        const std::string found = FindIgnoringCase(modelDir_, inside);
+        if (!found.empty())
+            path = found;
+        // The same file named another way is carried once.
+        const auto same = files_.find(path);
+        if (same != files_.end())
+            return done_[source] = same->second;
         std::vector<unsigned char> data;
         if (!ReadFile(path, data)) {
             problem = "texture \"" + source + "\": " + path + " cannot be read";
@@ -185,6 +236,10 @@ std::string TextureExport::Export(const std::string& source, std::string& proble
         stem = Stem(inside);
         if (stem.empty())
             stem = "texture";
+        const std::string name = Write(png, UniqueStem(stem), source, problem);
+        if (!name.empty())
+            files_[path] = name;
+        return name;
     }
     return Write(png, UniqueStem(stem), source, problem);
 }

@@ -40,7 +40,8 @@ private:
     std::string modelDir_;
     std::string outputDir_;
     std::string prefix_;
-    std::map<std::string, std::string> done_; // source name -> scene name
+    std::map<std::string, std::string> done_;  // source name -> scene name
+    std::map<std::string, std::string> files_; // file read -> scene name
     std::set<std::string> stems_;             // file stems used
     std::vector<std::string> written_;
 };

@@ -149,8 +149,10 @@ bool SC_Scene::Load(reride::Stream& stream, bool keep, LoadReport& report)
     cameraTrack.SetLoadReport(report);
     SceneHeader header;
     if (!ReadU32(stream, header.magic) || !ReadU32(stream, header.version) || !ReadF32(stream, header.timeScale) ||
-        !ReadU32(stream, header.length) || !ReadU32(stream, header.ambient) || !ReadU32(stream, header.firstChunk))
+        !ReadU32(stream, header.length) || !ReadU32(stream, header.ambient) || !ReadU32(stream, header.firstChunk)) {
+        report.Report("%s, The file is shorter than the %u-byte header", kLoadName, SceneHeader::kSize);
         return false;
+    }
     if (header.magic != SceneHeader::kMagic) {
         report.Report("%s, Invalid magic", kLoadName);
         return false;
@@ -174,49 +176,53 @@ bool SC_Scene::Load(reride::Stream& stream, bool keep, LoadReport& report)
 
     for (;;) {
         ChunkHeader chunk;
-        if (!ReadHeader(stream, chunk))
+        const uint32_t at = stream.GetOffset();
+        if (!ReadHeader(stream, chunk)) {
+            report.Report("%s, The file ends at offset %u without the \"eof \" chunk", kLoadName, at);
             return false;
+        }
+        bool read = true;
         switch (chunk.tag) {
         case kEndTag:
             return true;
         case kVertexPoolTag:
-            if (!vertexPool.Load(stream, preserve))
-                return false;
+            read = vertexPool.Load(stream, preserve);
             break;
         case kFogTag:
-            if (!fog.Load(stream))
-                return false;
+            read = fog.Load(stream);
             break;
         case kCameraTrackTag:
-            if (!cameraTrack.Load(stream))
-                return false;
+            read = cameraTrack.Load(stream);
             break;
         case kObjectsTag:
-            if (!LoadList(stream, chunk.tag, chunk.count, objects, report))
-                return false;
+            read = LoadList(stream, chunk.tag, chunk.count, objects, report);
             break;
         case kMaterialsTag:
-            if (!LoadList(stream, chunk.tag, chunk.count, materials, report))
-                return false;
+            read = LoadList(stream, chunk.tag, chunk.count, materials, report);
             break;
         case kShadersTag:
-            if (!LoadList(stream, chunk.tag, chunk.count, shaders, report))
-                return false;
+            read = LoadList(stream, chunk.tag, chunk.count, shaders, report);
             break;
         case kCamerasTag:
-            if (!LoadList(stream, chunk.tag, chunk.count, cameras, report))
-                return false;
+            read = LoadList(stream, chunk.tag, chunk.count, cameras, report);
             break;
         case kLightsTag:
-            if (!LoadList(stream, chunk.tag, chunk.count, lights, report))
-                return false;
+            read = LoadList(stream, chunk.tag, chunk.count, lights, report);
             break;
         default:
-            // A chunk this reader does not know; past the end of the file the
-            // next header read fails.
-            if (!stream.Seek(chunk.size, reride::kSeekCurrent))
+            // A chunk this reader does not know, stepped over.
+            if (chunk.size > BytesLeft(stream) || !stream.Seek(chunk.size, reride::kSeekCurrent)) {
+                report.Report("%s, Chunk \"%s\" at offset %u runs past the end of the file", kLoadName,
+                              TagText(chunk.tag).c_str(), at);
                 return false;
+            }
             break;
+        }
+        // The element's own finding says why (when it has one); this one
+        // says where.
+        if (!read) {
+            report.Report("%s, Chunk \"%s\" at offset %u cannot be read", kLoadName, TagText(chunk.tag).c_str(), at);
+            return false;
         }
     }
 }
