@@ -16,6 +16,7 @@
 #include "ObjectRegistry.h"
 #include "SO_3DScene.h"
 #include "SceneImport.h"
+#include "XmlWriter.h"
 #include "reride/Bitmap.h"
 #include "reride/BitmapCodec.h"
 #include "reride/Exception.h"
@@ -65,14 +66,6 @@ public:
     void Stop() override {}
 };
 
-std::string XmlText(const std::string& text)
-{
-    std::string escaped;
-    for (char c : text)
-        escaped += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '"' ? "&quot;" : std::string(1, c);
-    return escaped;
-}
-
 // A demo of a grey background and the scene, running as long as it can.
 std::string Script(const std::string& sceneName)
 {
@@ -85,8 +78,8 @@ std::string Script(const std::string& sceneName)
            "</SCENEOBJECT>"
            "<SCENEOBJECT type=\"3DScene\" name=\"scene\" priority=\"1\">"
            "<TRACK name=\"active\" ID=\"i\"><KEY P=\"0\" val=\"1\"/></TRACK>"
-           "<CONFIG scene=\"" +
-           XmlText(sceneName) + "\"/></SCENEOBJECT></DEMO>";
+           "<CONFIG" +
+           xmlout::Attr("scene", sceneName) + "/></SCENEOBJECT></DEMO>";
 }
 
 vantor::AnimationKey PointKey(float x, float y, float z)
