@@ -60,6 +60,13 @@ public:
         }
     }
     double Rate() const { return rate_; }
+    // No frame was drawn for a while (a still picture): the next second is
+    // counted from now, not from before the rest.
+    void Rest()
+    {
+        frames_ = 0;
+        since_ = std::chrono::steady_clock::now();
+    }
 
 private:
     std::chrono::steady_clock::time_point since_ = std::chrono::steady_clock::now();
@@ -151,13 +158,17 @@ int PlayInWindow(const Options& options, const reride::TiXmlElement& config, Log
     FrameRate rate;
     bool showOverlay = false;
     bool reloadShown = true; // the picture of the last reload is on screen
+    bool stillShown = false;  // the window shows the paused clock's picture
     std::chrono::steady_clock::time_point changeSeen;
     const auto start = std::chrono::steady_clock::now();
     unsigned frames = 0;
     reride::FramePacer pacer;
     pacer.SetRate(reride::FramePacer::DisplayRate(window->GetHandle()->window));
     while (window->PumpEvents() && !window->IsStopRequested()) {
+        // Anything that can change the picture of a paused clock.
+        bool touched = window->TakeExposed();
         for (const vantor::DemoWindow::KeyPress& key : window->TakeKeyPresses()) {
+            touched = true;
             const TimelineAction action = ActionForKey(key.code, key.shift);
             if (action == TimelineAction::ToggleOverlay)
                 showOverlay = !showOverlay;
@@ -179,6 +190,16 @@ int PlayInWindow(const Options& options, const reride::TiXmlElement& config, Log
             if (timelineMusic && timelineMusic->TakeReloaded())
                 timeline.SeekTo(now);
             echo.Flush();
+            touched = true;
+        }
+        // A paused clock shows the same picture frame after frame: it is
+        // drawn once, and again only when something above changed it, so a
+        // window left paused at the end of the demo waiting for the next
+        // edit rests instead of drawing at the display's rate.
+        if (stillShown && timeline.IsPaused() && !touched) {
+            rate.Rest();
+            pacer.Wait();
+            continue;
         }
 
         vantor::DemoBase* demo = live.Demo();
@@ -198,6 +219,7 @@ int PlayInWindow(const Options& options, const reride::TiXmlElement& config, Log
             reride::dprintf("qmdemo: the new picture is shown %.1f ms after the change", ms);
             reloadShown = true;
         }
+        stillShown = timeline.IsPaused();
         rate.Count();
         ++frames;
         echo.Flush();
