@@ -81,6 +81,8 @@ sleep 1.5
 alive
 shoot "$work/blue.png"
 [ "$(pixel "$work/blue.png" 320 240)" = 0000FF ] || fail "the edit did not show: $(pixel "$work/blue.png" 320 240)"
+# Only the script changed: the pictures the device holds are kept.
+grep -q 'demo.xml loaded again at [0-9]* ms$' "$work/err" || fail "an edit of the script alone read every file anew"
 
 printf '<DEMO><CONFIG endframe="1000">\n  <SCENEOBJECT\n</DEMO>\n' >"$work/demo.xml"
 sleep 1.5
@@ -149,6 +151,8 @@ alive
 shoot "$work/painted-green.png"
 [ "$(leading "$work/painted-green.png")" = green ] ||
   fail "the texture saved again did not show: $(leading "$work/painted-green.png")"
+grep -q 'scene.xml loaded again at [0-9]* ms, its files read anew$' "$work/err" ||
+  fail "a picture saved again was not read anew"
 xdotool key --window "$window" Escape
 wait_exit "$pid" 20
 pid=""

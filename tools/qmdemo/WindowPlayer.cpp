@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -180,12 +181,15 @@ int PlayInWindow(const Options& options, const reride::TiXmlElement& config, Log
             changeSeen = std::chrono::steady_clock::now();
             reloadShown = false;
             const uint32_t now = timeline.Now();
-            const bool scriptOnly = changed.size() == 1 && changed[0] == live.NamedFiles().front();
+            // The watcher names files by their absolute paths.
+            const bool scriptOnly =
+                changed.size() == 1 && changed[0] == std::filesystem::absolute(live.NamedFiles().front()).string();
             for (const std::string& file : changed)
                 if (file == reride::Package::GetLocation())
                     reride::Package::SetLocation(file); // the archive is opened anew
             if (live.Load(!scriptOnly))
-                reride::dprintf("qmdemo: %s loaded again at %u ms", options.script.c_str(), now);
+                reride::dprintf("qmdemo: %s loaded again at %u ms%s", options.script.c_str(), now,
+                                scriptOnly ? "" : ", its files read anew");
             watcher.Watch(live.NamedFiles());
             if (timelineMusic && timelineMusic->TakeReloaded())
                 timeline.SeekTo(now);
