@@ -46,6 +46,9 @@ private:
     bool initialised_ = false;
 };
 
+// How often the overlay line's text is made anew while the clock runs.
+constexpr std::chrono::milliseconds kStatusEvery{100};
+
 // Frames per second over the last second or so.
 class FrameRate {
 public:
@@ -158,6 +161,8 @@ int PlayInWindow(const Options& options, const reride::TiXmlElement& config, Log
     Timeline timeline(timelineMusic.get());
     FrameRate rate;
     bool showOverlay = false;
+    std::string status; // the overlay line's text
+    std::chrono::steady_clock::time_point statusDue;
     bool reloadShown = true; // the picture of the last reload is on screen
     bool stillShown = false;  // the window shows the paused clock's picture
     std::chrono::steady_clock::time_point changeSeen;
@@ -211,8 +216,17 @@ int PlayInWindow(const Options& options, const reride::TiXmlElement& config, Log
         device->BeginScene();
         if (demo)
             demo->Render(now + static_cast<uint32_t>(demo->GetOffset()));
-        if (showOverlay)
-            overlay.Draw(StatusText(timeline, timelineMusic.get(), rate.Rate()), false, kFrameHeight - 22);
+        if (showOverlay) {
+            // A line to read, not to watch: its text (and so its picture) is
+            // made anew ten times a second, and at once after a key or a
+            // reload, rather than every frame.
+            const auto drawing = std::chrono::steady_clock::now();
+            if (touched || drawing >= statusDue) {
+                status = StatusText(timeline, timelineMusic.get(), rate.Rate());
+                statusDue = drawing + kStatusEvery;
+            }
+            overlay.Draw(status, false, kFrameHeight - 22);
+        }
         if (!live.Error().empty())
             errorLine.Draw(live.Error(), true, 4);
         device->EndScene();
