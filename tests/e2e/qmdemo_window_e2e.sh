@@ -4,7 +4,8 @@
 #  - with --watch, a colour changed in the script shows in the window; a
 #    broken script leaves the last good picture with the error line over it
 #    and the process alive; the fixed script clears the error;
-#  - a texture of a scene the script names, saved again, shows;
+#  - a texture of a scene the script names, saved again, shows; the song
+#    given with --music, saved again, is loaded again;
 #  - the timeline: paused and moved with the keys, the window shows the
 #    frame --frame renders at that time.
 # Usage: qmdemo_window_e2e.sh <build directory>
@@ -81,6 +82,8 @@ sleep 1.5
 alive
 shoot "$work/blue.png"
 [ "$(pixel "$work/blue.png" 320 240)" = 0000FF ] || fail "the edit did not show: $(pixel "$work/blue.png" 320 240)"
+# Only the script changed: the pictures the device holds are kept.
+grep -q 'demo.xml loaded again at [0-9]* ms$' "$work/err" || fail "an edit of the script alone read every file anew"
 
 printf '<DEMO><CONFIG endframe="1000">\n  <SCENEOBJECT\n</DEMO>\n' >"$work/demo.xml"
 sleep 1.5
@@ -136,7 +139,8 @@ leading() {
   elif ((16#${hex:2:2} > 2 * 16#${hex:0:2})); then echo green
   else echo "neither ($hex)"; fi
 }
-(cd "$work" && exec "$build/qmdemo" --pak pak --window --watch scene.xml >"$work/out" 2>"$work/err") &
+unzip -p "$build/res.pak" music/first_light.xm >"$work/song.xm"
+(cd "$work" && exec "$build/qmdemo" --pak pak --window --watch --music song.xm scene.xml >"$work/out" 2>"$work/err") &
 pid=$!
 window=$(window_of)
 read -r wx wy < <(xdotool getwindowgeometry "$window" | awk '/Position:/ { split($2, p, ","); print p[1], p[2] }')
@@ -149,6 +153,14 @@ alive
 shoot "$work/painted-green.png"
 [ "$(leading "$work/painted-green.png")" = green ] ||
   fail "the texture saved again did not show: $(leading "$work/painted-green.png")"
+grep -q 'scene.xml loaded again at [0-9]* ms, its files read anew$' "$work/err" ||
+  fail "a picture saved again was not read anew"
+reloads=$(grep -c 'scene.xml loaded again' "$work/err")
+unzip -p "$build/res.pak" music/lanterns.xm >"$work/song.xm"
+sleep 1.5
+alive
+(($(grep -c 'scene.xml loaded again' "$work/err") > reloads)) ||
+  fail "the song given with --music, saved again, was not loaded again"
 xdotool key --window "$window" Escape
 wait_exit "$pid" 20
 pid=""

@@ -29,9 +29,6 @@ void FileWatcher::Watch(const std::vector<std::string>& files)
 {
     if (fd_ < 0)
         return;
-    for (const auto& [wd, dir] : directories_)
-        inotify_rm_watch(fd_, wd);
-    directories_.clear();
     files_.clear();
     std::set<std::string> dirs;
     for (const std::string& file : files) {
@@ -42,6 +39,18 @@ void FileWatcher::Watch(const std::vector<std::string>& files)
         const std::string dir = path.parent_path().string();
         files_.insert({dir, path.filename().string()});
         dirs.insert(dir);
+    }
+    // A directory watched already keeps its watch: the changes the kernel
+    // queued for it while the demo was loading again (a second file saved
+    // just after the first) still find it when they are read.
+    for (auto at = directories_.begin(); at != directories_.end();) {
+        if (dirs.count(at->second)) {
+            dirs.erase(at->second);
+            ++at;
+        } else {
+            inotify_rm_watch(fd_, at->first);
+            at = directories_.erase(at);
+        }
     }
     for (const std::string& dir : dirs) {
         const int wd = inotify_add_watch(fd_, dir.c_str(), kEvents);
@@ -64,6 +73,11 @@ std::vector<std::string> FileWatcher::TakeChanges()
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             const auto dir = directories_.find(event->wd);
+            if (dir != directories_.end() && (event->mask & IN_IGNORED)) {
+                // The directory went away: the next Watch watches it anew.
+                directories_.erase(dir);
+                continue;
+            }
             if (dir == directories_.end() || event->len == 0)
                 continue;
             const std::string name = event->name;

@@ -142,6 +142,9 @@ bool LiveDemo::Load(bool fresh)
         named_.clear();
         named_.push_back(FileOnDisk(script_));
         CollectNames(document.FirstChildElement(), named_);
+        // The song given on the command line plays in place of the script's.
+        if (!musicOverride_.empty())
+            AddExisting(FileOnDisk(musicOverride_), named_);
         if (fresh)
             LetGo();
         std::unique_ptr<vantor::DemoBase> demo = Build(document);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -45,6 +46,9 @@ private:
     bool initialised_ = false;
 };
 
+// How often the overlay line's text is made anew while the clock runs.
+constexpr std::chrono::milliseconds kStatusEvery{100};
+
 // Frames per second over the last second or so.
 class FrameRate {
 public:
@@ -60,6 +64,13 @@ public:
         }
     }
     double Rate() const { return rate_; }
+    // No frame was drawn for a while (a still picture): the next second is
+    // counted from now, not from before the rest.
+    void Rest()
+    {
+        frames_ = 0;
+        since_ = std::chrono::steady_clock::now();
+    }
 
 private:
     std::chrono::steady_clock::time_point since_ = std::chrono::steady_clock::now();
@@ -150,14 +161,20 @@ int PlayInWindow(const Options& options, const reride::TiXmlElement& config, Log
     Timeline timeline(timelineMusic.get());
     FrameRate rate;
     bool showOverlay = false;
+    std::string status; // the overlay line's text
+    std::chrono::steady_clock::time_point statusDue;
     bool reloadShown = true; // the picture of the last reload is on screen
+    bool stillShown = false;  // the window shows the paused clock's picture
     std::chrono::steady_clock::time_point changeSeen;
     const auto start = std::chrono::steady_clock::now();
     unsigned frames = 0;
     reride::FramePacer pacer;
     pacer.SetRate(reride::FramePacer::DisplayRate(window->GetHandle()->window));
     while (window->PumpEvents() && !window->IsStopRequested()) {
+        // Anything that can change the picture of a paused clock.
+        bool touched = window->TakeExposed();
         for (const vantor::DemoWindow::KeyPress& key : window->TakeKeyPresses()) {
+            touched = true;
             const TimelineAction action = ActionForKey(key.code, key.shift);
             if (action == TimelineAction::ToggleOverlay)
                 showOverlay = !showOverlay;
@@ -169,16 +186,29 @@ int PlayInWindow(const Options& options, const reride::TiXmlElement& config, Log
             changeSeen = std::chrono::steady_clock::now();
             reloadShown = false;
             const uint32_t now = timeline.Now();
-            const bool scriptOnly = changed.size() == 1 && changed[0] == live.NamedFiles().front();
+            // The watcher names files by their absolute paths.
+            const bool scriptOnly =
+                changed.size() == 1 && changed[0] == std::filesystem::absolute(live.NamedFiles().front()).string();
             for (const std::string& file : changed)
                 if (file == reride::Package::GetLocation())
                     reride::Package::SetLocation(file); // the archive is opened anew
             if (live.Load(!scriptOnly))
-                reride::dprintf("qmdemo: %s loaded again at %u ms", options.script.c_str(), now);
+                reride::dprintf("qmdemo: %s loaded again at %u ms%s", options.script.c_str(), now,
+                                scriptOnly ? "" : ", its files read anew");
             watcher.Watch(live.NamedFiles());
             if (timelineMusic && timelineMusic->TakeReloaded())
                 timeline.SeekTo(now);
             echo.Flush();
+            touched = true;
+        }
+        // A paused clock shows the same picture frame after frame: it is
+        // drawn once, and again only when something above changed it, so a
+        // window left paused at the end of the demo waiting for the next
+        // edit rests instead of drawing at the display's rate.
+        if (stillShown && timeline.IsPaused() && !touched) {
+            rate.Rest();
+            pacer.Wait();
+            continue;
         }
 
         vantor::DemoBase* demo = live.Demo();
@@ -186,8 +216,17 @@ int PlayInWindow(const Options& options, const reride::TiXmlElement& config, Log
         device->BeginScene();
         if (demo)
             demo->Render(now + static_cast<uint32_t>(demo->GetOffset()));
-        if (showOverlay)
-            overlay.Draw(StatusText(timeline, timelineMusic.get(), rate.Rate()), false, kFrameHeight - 22);
+        if (showOverlay) {
+            // A line to read, not to watch: its text (and so its picture) is
+            // made anew ten times a second, and at once after a key or a
+            // reload, rather than every frame.
+            const auto drawing = std::chrono::steady_clock::now();
+            if (touched || drawing >= statusDue) {
+                status = StatusText(timeline, timelineMusic.get(), rate.Rate());
+                statusDue = drawing + kStatusEvery;
+            }
+            overlay.Draw(status, false, kFrameHeight - 22);
+        }
         if (!live.Error().empty())
             errorLine.Draw(live.Error(), true, 4);
         device->EndScene();
@@ -198,6 +237,7 @@ int PlayInWindow(const Options& options, const reride::TiXmlElement& config, Log
             reride::dprintf("qmdemo: the new picture is shown %.1f ms after the change", ms);
             reloadShown = true;
         }
+        stillShown = timeline.IsPaused();
         rate.Count();
         ++frames;
         echo.Flush();

@@ -31,6 +31,18 @@ void DemoWindow::OnClose()
     stopRequested_ = true;
 }
 
+void DemoWindow::OnRefresh()
+{
+    exposed_ = true;
+}
+
+bool DemoWindow::TakeExposed()
+{
+    const bool exposed = exposed_;
+    exposed_ = false;
+    return exposed;
+}
+
 std::vector<DemoWindow::KeyPress> DemoWindow::TakeKeyPresses()
 {
     std::vector<KeyPress> taken;

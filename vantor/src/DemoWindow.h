@@ -19,13 +19,19 @@ public:
 
     void OnKey(int code, bool released) override;
     void OnClose() override;
+    void OnRefresh() override;
 
     bool IsStopRequested() const { return stopRequested_; }
     // The keys pressed since the last call, oldest first.
     std::vector<KeyPress> TakeKeyPresses();
+    // Whether the system asked for the window's picture again (it was
+    // uncovered, restored or resized) since the last call: a caller that
+    // draws only on change draws then too.
+    bool TakeExposed();
 
 private:
     bool stopRequested_ = false;
+    bool exposed_ = false;
     bool leftShift_ = false;
     bool rightShift_ = false;
     std::vector<KeyPress> presses_;
