@@ -70,14 +70,6 @@ const vantor::ObjectTable* TrackedTable(uint32_t version)
     return version == vantor::kDemoLibraryVersion ? &kTable : nullptr;
 }
 
-class SilentMusicPlayer : public vantor::MusicPlayer {
-public:
-    bool Init(bool) override { return true; }
-    bool Load(const reride::String&, bool) override { return true; }
-    bool Play() override { return true; }
-    void Stop() override {}
-};
-
 // Keys every 200 ms over the first 4 s, so the clock crosses keys while the
 // benchmark runs.
 std::string Keys(const char* id, int object)
@@ -108,7 +100,7 @@ void BM_DemoTick(benchmark::State& state)
     reride::TiXmlDocument script;
     script.Parse(Script(static_cast<int>(state.range(0))).c_str());
     qmtest::RecordingDevice* device = new qmtest::RecordingDevice();
-    SilentMusicPlayer music;
+    vantor::SilentMusicPlayer music;
     auto demo = std::make_unique<vantor::DemoBase>();
     demo->GetRegistry()->AddTable(TrackedTable);
     demo->SetDevice(device);

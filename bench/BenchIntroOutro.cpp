@@ -29,14 +29,6 @@ constexpr uint32_t kFrameStep = 40;
 const char* const kScripts[] = {"res.pak/intro/demo.xml", "res.pak/outro/demo.xml"};
 const char* const kNames[] = {"intro", "outro"};
 
-class SilentMusicPlayer : public vantor::MusicPlayer {
-public:
-    bool Init(bool) override { return true; }
-    bool Load(const reride::String&, bool) override { return true; }
-    bool Play() override { return true; }
-    void Stop() override {}
-};
-
 // The device, and the renderer's pixel counter.
 struct Real {
     qmbench::RealDevice* real = qmbench::TheRealDevice("bench_intro_outro");
@@ -62,7 +54,7 @@ Real* TheReal()
 
 // A demo loaded on the real device as the player's states load it.
 struct LoadedDemo {
-    SilentMusicPlayer music;
+    vantor::SilentMusicPlayer music;
     std::unique_ptr<vantor::DemoBase> demo = std::make_unique<vantor::DemoBase>();
     bool ok = false;
 

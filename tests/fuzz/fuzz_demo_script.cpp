@@ -16,17 +16,9 @@
 
 namespace {
 
-class SilentMusicPlayer : public vantor::MusicPlayer {
-public:
-    bool Init(bool) override { return true; }
-    bool Load(const reride::String&, bool) override { return true; }
-    bool Play() override { return true; }
-    void Stop() override {}
-};
-
 void PlayScript(const reride::TiXmlElement* root, Device3D* device)
 {
-    SilentMusicPlayer music;
+    vantor::SilentMusicPlayer music;
     vantor::DemoBase demo;
     RegisterBuiltinObjects(demo.GetRegistry());
     demo.SetDevice(device);

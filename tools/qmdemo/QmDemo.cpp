@@ -34,15 +34,6 @@ namespace {
 constexpr const char* kLogFile = "quill.log";
 constexpr const char* kDefaultRenderer = "voDuzOR7";
 
-// Music for the modes that have no clock: loads nothing, plays nothing.
-class SilentMusicPlayer : public vantor::MusicPlayer {
-public:
-    bool Init(bool) override { return true; }
-    bool Load(const reride::String&, bool) override { return true; }
-    bool Play() override { return true; }
-    void Stop() override {}
-};
-
 // A bar on the terminal while the script loads.
 void ShowProgress(int done, int total, void*)
 {
@@ -165,7 +156,7 @@ int Run(const qmdemo::Options& options, qmdemo::LogEcho& echo)
         return qmdemo::PlayInWindow(options, *config, echo);
     }
 
-    SilentMusicPlayer silence; // outlives the demo
+    vantor::SilentMusicPlayer silence; // outlives the demo
     vantor::DemoBase demo;
     RegisterBuiltinObjects(demo.GetRegistry());
     demo.SetMusicPlayer(&silence);

@@ -10,6 +10,7 @@
 #include "FileWatcher.h"
 #include "FrameGrab.h"
 #include "LiveDemo.h"
+#include "MusicPlayer.h"
 #include "OverlayLine.h"
 #include "Timeline.h"
 #include "TimelineMusic.h"
@@ -20,15 +21,6 @@
 namespace qmdemo {
 
 namespace {
-
-// The host demo plays nothing.
-class SilentMusicPlayer : public vantor::MusicPlayer {
-public:
-    bool Init(bool) override { return true; }
-    bool Load(const reride::String&, bool) override { return true; }
-    bool Play() override { return true; }
-    void Stop() override {}
-};
 
 // The demo's music on the library the command line chose, with the sound
 // configuration dialog first when asked for.
@@ -118,7 +110,7 @@ bool OpenHost(vantor::DemoBase& host, const reride::TiXmlElement& config, const 
 
 int PlayInWindow(const Options& options, const reride::TiXmlElement& config, LogEcho& echo)
 {
-    SilentMusicPlayer silence;
+    vantor::SilentMusicPlayer silence;
     vantor::DemoBase host;
     if (!OpenHost(host, config, options, silence)) {
         echo.Flush();

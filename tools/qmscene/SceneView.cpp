@@ -58,14 +58,6 @@ const vantor::ObjectTable* ViewObjectsInfo(uint32_t version)
     return version == vantor::kDemoLibraryVersion ? &table : nullptr;
 }
 
-class SilentMusicPlayer : public vantor::MusicPlayer {
-public:
-    bool Init(bool) override { return true; }
-    bool Load(const reride::String&, bool) override { return true; }
-    bool Play() override { return true; }
-    void Stop() override {}
-};
-
 // A demo of a grey background and the scene, running as long as it can.
 std::string Script(const std::string& sceneName)
 {
@@ -290,7 +282,7 @@ int ViewScene(const ViewOptions& options)
             reride::Package::SetLocation(pak);
             reride::TiXmlDocument script;
             script.Parse(Script(sceneName).c_str());
-            SilentMusicPlayer silence; // outlives the demo
+            vantor::SilentMusicPlayer silence; // outlives the demo
             vantor::DemoBase demo;
             demo.GetRegistry()->AddTable(ViewObjectsInfo);
             demo.SetMusicPlayer(&silence);

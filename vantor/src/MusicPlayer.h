@@ -25,6 +25,17 @@ public:
     virtual void Stop() = 0;
 };
 
+// Music that loads nothing and plays nothing, for the programs that show a
+// demo without sound: the scene viewer, qmdemo's modes without a clock, the
+// benchmarks.
+class SilentMusicPlayer : public MusicPlayer {
+public:
+    bool Init(bool) override { return true; }
+    bool Load(const reride::String&, bool) override { return true; }
+    bool Play() override { return true; }
+    void Stop() override {}
+};
+
 // Whether a file is a sample stream (mp3, mp2, wav, ogg) rather than a tracker
 // module: the extension may appear anywhere in the first 255 characters, in
 // any case.
