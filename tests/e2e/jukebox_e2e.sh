@@ -148,7 +148,9 @@ alive
 shoot "$work/n3.png"
 crop "$work/n3.png" "$title_rect" "$work/title2.png"; ink "$work/title2.png" "$title_ink"
 crop "$work/n3.png" "$track_rect" "$work/track2.png"
-changed=$(differ "$work/title0.png" "$work/title2.png")
+# Against the later of the two unprompted shots: on a slow machine the first
+# can still catch the title fading in.
+changed=$(differ "$work/title1.png" "$work/title2.png")
 tchanged=$(differ "$work/track0.png" "$work/track2.png")
 echo "   title pixels changed: $changed (unprompted: $noise), track number: $tchanged"
 ((changed > 100 && changed > 4 * noise)) || fail "the title did not change after \"next\" ($changed pixels, $noise unprompted)"
