@@ -56,7 +56,7 @@ listen() { local a b; a=$(audio_size); sleep 1; b=$(audio_size); audio_rms "$a" 
 echo "== the intro plays with its music"
 (cd "$work/run" && exec "$build/quillomere" >"$work/run/out" 2>"$work/run/err") &
 pid=$!
-window=$(focus_player)
+window=$(focus_player "$pid" "$work/run/err")
 read -r wx wy < <(xdotool getwindowgeometry "$window" | awk '/Position:/ { split($2, p, ","); print p[1], p[2] }')
 sleep 3
 alive

@@ -103,7 +103,7 @@ knob_x=74 knob_y=420    # knob centre, radius 30; its minimum lies just left of 
 echo "== windowed start with sound written to a file"
 (cd "$work/run" && exec "$build/quillomere" >"$work/run/out" 2>"$work/run/err") &
 pid=$!
-window=$(focus_player)
+window=$(focus_player "$pid" "$work/run/err")
 read -r wx wy < <(xdotool getwindowgeometry "$window" | awk '/Position:/ { split($2, p, ","); print p[1], p[2] }')
 read -r ww wh < <(xdotool getwindowgeometry "$window" | awk '/Geometry:/ { split($2, g, "x"); print g[1], g[2] }')
 [ "$ww" = 640 ] && [ "$wh" = 480 ] || fail "window is ${ww}x${wh}, not 640x480"

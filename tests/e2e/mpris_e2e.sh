@@ -67,7 +67,7 @@ indicator_rect=140x40+170+372
 echo "== the player takes its name on the bus"
 (cd "$work/run" && exec "$build/quillomere" >"$work/run/out" 2>"$work/run/err") &
 pid=$!
-window=$(focus_player)
+window=$(focus_player "$pid" "$work/run/err")
 for ((i = 0; i < 100; i++)); do
   get org.mpris.MediaPlayer2 Identity >/dev/null 2>&1 && break
   sleep 0.1
@@ -178,7 +178,7 @@ echo "== without a session bus the player runs as before"
 rm -f "$work/run/quill.log"
 (cd "$work/run" && DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus exec "$build/quillomere" >"$work/run/out" 2>"$work/run/err") &
 pid=$!
-window=$(focus_player)
+window=$(focus_player "$pid" "$work/run/err")
 sleep 1
 alive
 xdotool key --window "$window" Escape

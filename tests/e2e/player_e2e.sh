@@ -55,7 +55,7 @@ printf 'fullscreen=0\n' >"$work/config/quillomere/qm.ini"
 (cd "$work/run" && QM_CAPTURE_DIR="$work/run" QM_CAPTURE_FRAMES=1 \
   exec "$build/quillomere" qmtest_CaptureRenderer >"$work/run/out" 2>"$work/run/err") &
 pid=$!
-window=$(focus_player)
+window=$(focus_player "$pid" "$work/run/err")
 for ((i = 0; i < 100; i++)); do [ -s "$work/run/frame-1.png" ] && break; sleep 0.1; done
 sleep 1
 xdotool key --window "$window" Escape
@@ -77,7 +77,7 @@ echo "== full screen, the real renderer: the jukebox shows, Escape leaves"
 rm -f "$work/config/quillomere/qm.ini"
 (cd "$work/run" && exec "$build/quillomere" >"$work/run/out2" 2>"$work/run/err2") &
 pid=$!
-window=$(focus_player)
+window=$(focus_player "$pid" "$work/run/err2")
 sleep 3
 xwd -root -silent | convert xwd:- "$work/screen.png"
 mean=$(convert "$work/screen.png" -colorspace Gray -format '%[fx:int(1000*mean)]' info:)
