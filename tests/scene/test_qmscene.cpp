@@ -876,6 +876,41 @@ TEST(Qmscene, ImportWritesTheTexturesBesideTheSceneAsPng)
     EXPECT_EQ((std::vector<std::string>{name, name}), textured);
 }
 
+// Models made elsewhere often give their materials TGA and BMP pictures;
+// the import carries them as PNG like any other.
+TEST(Qmscene, ImportConvertsTgaAndBmpTexturesToPng)
+{
+    qmtest::TempDir dir;
+    // One red pixel as TGA (true colour, 24 bits) and one green one as BMP
+    // (24 bits, the row padded to four bytes).
+    const std::vector<uint8_t> tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 24, 0, 0, 0, 0xFF};
+    std::vector<uint8_t> bmp = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0,
+                                1, 0, 24, 0};
+    bmp.resize(54, 0);
+    bmp.insert(bmp.end(), {0, 0xFF, 0, 0});
+    dir.Write("max/Maps/WOOD.TGA", tga);
+    dir.Write("max/stone.bmp", bmp);
+    dir.Write("max/box.obj", std::string("mtllib box.mtl\nv -1 -1 0\nv 1 -1 0\nv 1 1 0\nvt 0 0\nvt 1 0\nvt 1 1\n"
+                                         "usemtl wood\nf 1/1 2/2 3/3\nusemtl stone\nf 1/1 3/3 2/2\n"));
+    dir.Write("max/box.mtl", std::string("newmtl wood\nKd 1 1 1\nmap_Kd maps\\wood.tga\n"
+                                         "newmtl stone\nKd 1 1 1\nmap_Kd stone.bmp\n"));
+    const std::string scene = dir.Path() + "/out/box.sc";
+    const ToolRun run = Qmscene("import " + dir.Path() + "/max/box.obj " + scene);
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("left out")) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("added: 2 textures written as PNG")) << run.output;
+
+    SC_Scene written;
+    ASSERT_TRUE(written.Load(scene.c_str(), true));
+    std::vector<std::vector<uint32_t>> pictures;
+    for (const auto& shader : written.shaders)
+        if (shader->stages[0].textureName[0])
+            pictures.push_back(PicturePixels(dir.Path() + "/out/" +
+                                             std::string(shader->stages[0].textureName).substr(strlen("res.pak/out/"))));
+    EXPECT_EQ((std::vector<std::vector<uint32_t>>{{0xFFFF0000}, {0xFF00FF00}}), pictures);
+    EXPECT_EQ(0, Qmscene("check " + scene).status);
+}
+
 // A frame of the textured square: red on the left, green on the right, lit.
 void ExpectRedLeftGreenRight(const std::string& file)
 {

@@ -9,6 +9,7 @@
 
 #include <assimp/scene.h>
 
+#include "ForeignPicture.h"
 #include "SC_Shader.h"
 #include "reride/Bitmap.h"
 #include "reride/BitmapCodec.h"
@@ -118,28 +119,13 @@ bool ReadFile(const std::string& path, std::vector<unsigned char>& bytes)
     return !in.bad();
 }
 
-// Decodes a picture file's bytes with our codecs and encodes it as PNG. A
-// PNG that decodes is kept as it is: the player reads it with the same
-// codec, and encoding it again only costs time (most of an import of a
-// model with large pictures).
-bool ToPng(const std::vector<unsigned char>& data, const std::string& name, std::vector<unsigned char>& png,
-           std::string& problem)
+// `picture` encoded as PNG.
+bool EncodePng(const reride::Bitmap& picture, const std::string& name, std::vector<unsigned char>& png,
+               std::string& problem)
 {
-    const reride::BitmapCodec* decoder = reride::FindBitmapDecoder(data.data(), data.size());
-    if (!decoder) {
-        problem = "its picture format cannot be read (PNG, JPEG and JPEG 2000 can): convert it to PNG";
-        return false;
-    }
-    const reride::BitmapCodec* pngCodec = reride::FindBitmapCodec("png");
     try {
-        reride::Bitmap picture;
-        decoder->Decode(data.data(), data.size(), picture, name.c_str());
-        if (decoder == pngCodec) {
-            png = data;
-            return true;
-        }
         reride::MemoryStream encoded;
-        pngCodec->Encode(picture, encoded, name.c_str());
+        reride::FindBitmapCodec("png")->Encode(picture, encoded, name.c_str());
         const auto* bytes = static_cast<const unsigned char*>(encoded.GetData());
         png.assign(bytes, bytes + encoded.GetSize());
         return true;
@@ -147,6 +133,38 @@ bool ToPng(const std::vector<unsigned char>& data, const std::string& name, std:
         problem = e.GetMessage();
         return false;
     }
+}
+
+// Decodes a picture file's bytes with our codecs, or as TGA or BMP (which
+// `hint`, its file name or format hint, may tell), and encodes it as PNG. A
+// PNG that decodes is kept as it is: the player reads it with the same
+// codec, and encoding it again only costs time (most of an import of a
+// model with large pictures).
+bool ToPng(const std::vector<unsigned char>& data, const std::string& name, const std::string& hint,
+           std::vector<unsigned char>& png, std::string& problem)
+{
+    reride::Bitmap picture;
+    const reride::BitmapCodec* decoder = reride::FindBitmapDecoder(data.data(), data.size());
+    if (!decoder) {
+        const ForeignFormat format = SniffForeignPicture(data.data(), data.size(), hint);
+        if (format == ForeignFormat::None) {
+            problem = "its picture format cannot be read (PNG, JPEG, JPEG 2000, TGA and BMP can): convert it to PNG";
+            return false;
+        }
+        return DecodeForeignPicture(data.data(), data.size(), format, kMaxEmbeddedSide, picture, problem) &&
+               EncodePng(picture, name, png, problem);
+    }
+    try {
+        decoder->Decode(data.data(), data.size(), picture, name.c_str());
+    } catch (const reride::Exception& e) {
+        problem = e.GetMessage();
+        return false;
+    }
+    if (decoder == reride::FindBitmapCodec("png")) {
+        png = data;
+        return true;
+    }
+    return EncodePng(picture, name, png, problem);
 }
 
 // An uncompressed embedded texture (rows of b, g, r, a texels) as PNG.
@@ -167,11 +185,7 @@ bool TexelsToPng(const aiTexture& texture, const std::string& name, std::vector<
                 picture.SetPixel(static_cast<int>(x), static_cast<int>(y),
                                  uint32_t(t.a) << 24 | uint32_t(t.r) << 16 | uint32_t(t.g) << 8 | t.b);
             }
-        reride::MemoryStream encoded;
-        reride::FindBitmapCodec("png")->Encode(picture, encoded, name.c_str());
-        const auto* bytes = static_cast<const unsigned char*>(encoded.GetData());
-        png.assign(bytes, bytes + encoded.GetSize());
-        return true;
+        return EncodePng(picture, name, png, problem);
     } catch (const reride::Exception& e) {
         problem = e.GetMessage();
         return false;
@@ -204,7 +218,7 @@ std::string TextureExport::Export(const std::string& source, std::string& proble
                 ? ToPng(std::vector<unsigned char>(reinterpret_cast<const unsigned char*>(embedded->pcData),
                                                    reinterpret_cast<const unsigned char*>(embedded->pcData) +
                                                        embedded->mWidth),
-                        source, png, problem)
+                        source, embedded->achFormatHint, png, problem)
                 : TexelsToPng(*embedded, source, png, problem);
         if (!converted) {
             problem = "embedded texture \"" + source + "\": " + problem;
@@ -229,7 +243,7 @@ std::string TextureExport::Export(const std::string& source, std::string& proble
             problem = "texture \"" + source + "\": " + path + " cannot be read";
             return std::string();
         }
-        if (!ToPng(data, path, png, problem)) {
+        if (!ToPng(data, path, path, png, problem)) {
             problem = "texture \"" + source + "\": " + problem;
             return std::string();
         }
