@@ -3,8 +3,9 @@
 # clock, as it does waiting for the next edit at the end of a demo: the
 # intro (copied out of the package with the package beside it) played for a
 # few seconds, then paused with Space, and its CPU time read from /proc
-# before and after a stretch of rest. Prints the share of one core used
-# running and paused. Aim while paused: under 2 %.
+# before and after a stretch of rest; then runs it on with the window hidden.
+# Prints the share of one core used running, paused and running hidden. Aim
+# while paused or hidden: under 2 %.
 # Usage: bench/qmdemo_idle.sh <build directory> [seconds of each stretch, default 10]
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -38,4 +39,10 @@ xdotool windowfocus "$id" 2>/dev/null || true
 xdotool key --window "$id" space
 sleep 1
 c=$(cpu); sleep "$seconds"; d=$(cpu)
-printf 'running: %s %% of a core\npaused: %s %% of a core\n' "$(share "$a" "$b")" "$(share "$c" "$d")"
+# Running again, the window hidden (unmapped, as when minimised).
+xdotool key --window "$id" space
+xdotool windowunmap "$id"
+sleep 1
+e=$(cpu); sleep "$seconds"; f=$(cpu)
+printf 'running: %s %% of a core\npaused: %s %% of a core\nrunning, hidden: %s %% of a core\n' \
+  "$(share "$a" "$b")" "$(share "$c" "$d")" "$(share "$e" "$f")"

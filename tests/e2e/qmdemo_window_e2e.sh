@@ -7,7 +7,8 @@
 #  - a texture of a scene the script names, saved again, shows; the song
 #    given with --music, saved again, is loaded again;
 #  - the timeline: paused and moved with the keys, the window shows the
-#    frame --frame renders at that time.
+#    frame --frame renders at that time;
+#  - a window that cannot be seen draws nothing, and the demo still ends.
 # Usage: qmdemo_window_e2e.sh <build directory>
 set -euo pipefail
 
@@ -199,4 +200,21 @@ xdotool key --window "$window" Escape
 wait_exit "$pid" 20
 pid=""
 [ "$code" = 0 ] || fail "exit code $code"
+
+echo "== a hidden window draws nothing, and the demo still ends on time"
+sed 's/endframe="600000"/endframe="4000"/' "$work/ramp.xml" >"$work/short.xml"
+(cd "$work" && exec "$build/qmdemo" --window short.xml >"$work/out" 2>"$work/err") &
+pid=$!
+window=$(window_of)
+for ((i = 0; i < 50; i++)); do
+  xdotool search --onlyvisible --name '^Quillomere demo$' >/dev/null 2>&1 && break
+  sleep 0.1
+done
+xdotool windowunmap "$window"
+wait_exit "$pid" 30
+pid=""
+[ "$code" = 0 ] || fail "hidden, the demo did not end: exit code $code"
+frames=$(sed -n 's/^\([0-9]*\) frames in .*/\1/p' "$work/out")
+echo "   frames drawn of the 4 s demo, hidden from its start: $frames"
+[ -n "$frames" ] && ((frames < 60)) || fail "a hidden window drew ${frames:-?} frames"
 echo "PASS"

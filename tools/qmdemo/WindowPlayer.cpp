@@ -106,6 +106,18 @@ bool OpenHost(vantor::DemoBase& host, const reride::TiXmlElement& config, const 
     return host.Load(&demo) && host.GetDevice() && host.GetWindow();
 }
 
+// At the demo's end a window without --watch closes (true); one with it
+// pauses on the last frame to wait for the next edit.
+bool EndOfDemo(vantor::DemoBase* demo, uint32_t now, Timeline& timeline, bool watch)
+{
+    if (!demo || now < demo->GetEndFrame() || timeline.IsPaused())
+        return false;
+    if (!watch)
+        return true;
+    timeline.Apply(TimelineAction::TogglePause); // stays on the last frame for the next edit
+    return false;
+}
+
 } // namespace
 
 int PlayInWindow(const Options& options, const reride::TiXmlElement& config, LogEcho& echo)
@@ -162,9 +174,11 @@ int PlayInWindow(const Options& options, const reride::TiXmlElement& config, Log
     unsigned frames = 0;
     reride::FramePacer pacer;
     pacer.SetRate(reride::FramePacer::DisplayRate(window->GetHandle()->window));
+    bool seen = true; // the window could be seen last turn
     while (window->PumpEvents() && !window->IsStopRequested()) {
         // Anything that can change the picture of a paused clock.
-        bool touched = window->TakeExposed();
+        bool touched = window->TakeExposed() || (!seen && window->IsVisible());
+        seen = window->IsVisible();
         for (const vantor::DemoWindow::KeyPress& key : window->TakeKeyPresses()) {
             touched = true;
             const TimelineAction action = ActionForKey(key.code, key.shift);
@@ -193,18 +207,24 @@ int PlayInWindow(const Options& options, const reride::TiXmlElement& config, Log
             echo.Flush();
             touched = true;
         }
+        vantor::DemoBase* demo = live.Demo();
+        const uint32_t now = timeline.Now();
         // A paused clock shows the same picture frame after frame: it is
         // drawn once, and again only when something above changed it, so a
         // window left paused at the end of the demo waiting for the next
-        // edit rests instead of drawing at the display's rate.
-        if (stillShown && timeline.IsPaused() && !touched) {
+        // edit rests instead of drawing at the display's rate. A window that
+        // cannot be seen (hidden, minimised or covered) draws nothing at all;
+        // its clock runs on, and the demo still ends on time.
+        if (!seen || (stillShown && timeline.IsPaused() && !touched)) {
+            if (!seen)
+                reloadShown = true; // a reload nobody sees is not timed
             rate.Rest();
             pacer.Wait();
+            if (!seen && EndOfDemo(demo, now, timeline, options.watch))
+                break;
             continue;
         }
 
-        vantor::DemoBase* demo = live.Demo();
-        const uint32_t now = timeline.Now();
         device->BeginScene();
         if (demo)
             demo->Render(now + static_cast<uint32_t>(demo->GetOffset()));
@@ -233,11 +253,8 @@ int PlayInWindow(const Options& options, const reride::TiXmlElement& config, Log
         rate.Count();
         ++frames;
         echo.Flush();
-        if (demo && now >= demo->GetEndFrame() && !timeline.IsPaused()) {
-            if (!options.watch)
-                break;
-            timeline.Apply(TimelineAction::TogglePause); // stays on the last frame for the next edit
-        }
+        if (EndOfDemo(demo, now, timeline, options.watch))
+            break;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("%u frames in %.2f s: %.1f frames per second on average\n", frames, seconds,
