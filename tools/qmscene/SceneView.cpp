@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -194,17 +195,36 @@ int Show(vantor::DemoBase& demo, plenor::SO_3DScene& object)
     pacer.SetRate(reride::FramePacer::DisplayRate(window->GetHandle()->window));
     int lastX = 0, lastY = 0;
     SDL_GetMouseState(&lastX, &lastY);
+    // A frame is drawn only when its picture can differ from the last one:
+    // the scene moves, the camera was dragged, or the window was uncovered.
+    // A model standing still, or a window that cannot be seen, draws nothing.
+    bool drawn = false, seen = true;
+    double drawnTime = 0;
     while (window->PumpEvents() && !window->IsStopRequested()) {
+        bool changed = window->TakeExposed() || !drawn || (!seen && window->IsVisible());
+        seen = window->IsVisible();
         int x = 0, y = 0;
         const uint32_t buttons = SDL_GetMouseState(&x, &y);
-        if (buttons & (SDL_BUTTON(SDL_BUTTON_LEFT) | SDL_BUTTON(SDL_BUTTON_RIGHT)))
+        if ((buttons & (SDL_BUTTON(SDL_BUTTON_LEFT) | SDL_BUTTON(SDL_BUTTON_RIGHT))) && (x != lastX || y != lastY)) {
             orbit.Drag(x - lastX, y - lastY, (buttons & SDL_BUTTON(SDL_BUTTON_RIGHT)) != 0);
+            changed = true;
+        }
         lastX = x;
         lastY = y;
-        orbit.Apply();
         // The scene plays over and over, with a second's pause at its end.
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         const uint32_t time = static_cast<uint32_t>(length > 0 ? std::fmod(ms, length + 1000.0) : 0.0);
+        // Past its end the scene holds its last picture.
+        const double sceneTime = std::min<double>(time, length);
+        if (sceneTime != drawnTime)
+            changed = true;
+        if (!seen || !changed) {
+            pacer.Wait();
+            continue;
+        }
+        drawn = true;
+        drawnTime = sceneTime;
+        orbit.Apply();
         device->BeginScene();
         demo.Render(time);
         device->EndScene();
