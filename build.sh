@@ -55,11 +55,14 @@ build() {
 }
 
 # Tests that open windows or dialogs need a display: lend them a virtual one.
+# Without -noreset the server starts anew each time its last client leaves,
+# and a client connecting just then (the next test's window, a dialog, an
+# xdotool call) can be refused or cut off.
 with_display() {
   if [ -n "${DISPLAY:-}" ]; then
     "$@"
   else
-    xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
+    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$@"
   fi
 }
 

@@ -13,7 +13,7 @@ build=$(cd "$1" && pwd)
 seconds=${2:-600}
 here=$(cd "$(dirname "$0")" && pwd)
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+  exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
 fi
 if [ -z "${QM_BENCH_PRIVATE_BUS:-}" ]; then
   QM_BENCH_PRIVATE_BUS=1 exec dbus-run-session -- "$0" "$@"

@@ -8,7 +8,7 @@ build=$(cd "$1" && pwd)
 out=$(realpath -m "$2")
 seconds=${3:-8}
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+  exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" "$@"
 fi
 work=$(mktemp -d)
 trap 'kill "$player" 2>/dev/null || true; rm -rf "$work"' EXIT

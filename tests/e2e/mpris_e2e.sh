@@ -9,7 +9,7 @@ set -euo pipefail
 
 build=$(cd "$1" && pwd)
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+  exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" "$@"
 fi
 if [ -z "${QM_E2E_PRIVATE_BUS:-}" ]; then
   QM_E2E_PRIVATE_BUS=1 exec dbus-run-session -- "$0" "$@"

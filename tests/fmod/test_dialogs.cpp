@@ -117,9 +117,12 @@ void LeaveBy(GtkWidget* window, Leave leave)
 
 class Dialogs : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
+    // Checked in every test, not once for the suite: a failure there would
+    // only mark the tests as skipped.
+    void SetUp() override
     {
-        gtk_disable_setlocale();
+        static const bool localeKept = (gtk_disable_setlocale(), true);
+        (void)localeKept;
         ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "these tests need an X display (xvfb-run)";
     }
     void TearDown() override { QmSetDialogShownHook(nullptr, nullptr); }
