@@ -69,6 +69,7 @@ for ((step = 1; step <= 12; step++)); do
   sleep 0.05
 done
 xdotool mouseup 1
+xdotool mousemove --polar 0 0 # back to the middle of the screen, where the display starts it
 sleep 1
 shoot "$work/turned.png"
 turned=$(red_pixels "$work/turned.png")
