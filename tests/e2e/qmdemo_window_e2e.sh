@@ -4,7 +4,8 @@
 #  - with --watch, a colour changed in the script shows in the window; a
 #    broken script leaves the last good picture with the error line over it
 #    and the process alive; the fixed script clears the error;
-#  - a texture of a scene the script names, saved again, shows; the song
+#  - a texture of a scene the script names, saved again, shows; saved
+#    broken, the error line names it and why; the song
 #    given with --music, saved again, is loaded again;
 #  - the timeline: paused and moved with the keys, the window shows the
 #    frame --frame renders at that time;
@@ -52,6 +53,12 @@ window_of() {
 shoot() { xwd -root -silent | convert xwd:- -crop "640x480+${wx}+${wy}" +repage "$1"; }
 # The colour of the pixel at $2,$3 of picture $1 as rrggbb.
 pixel() { convert "$1" -format "%[hex:p{$2,$3}]" info: | cut -c1-6; }
+# How many pixels of the error line's reddish text show along the top of
+# picture $1.
+error_text() {
+  convert "$1" -crop 400x18+4+4 +repage -fuzz 15% -fill white -opaque '#FF8080' \
+    -fill black +opaque white -format '%[fx:round(mean*w*h)]' info:
+}
 # Pixels of $1 and $2 that differ by more than a little.
 differ() { local r; r=$(compare -metric AE -fuzz 4% "$1" "$2" null: 2>&1 || true); echo "${r%% *}"; }
 
@@ -92,9 +99,7 @@ alive
 shoot "$work/broken.png"
 [ "$(pixel "$work/broken.png" 320 240)" = 0000FF ] || fail "the last good picture is gone"
 grep -q 'demo.xml: .*line 3' "$work/err" || fail "the log does not name the file and the place"
-# The error line: reddish text on dark red along the top.
-line=$(convert "$work/broken.png" -crop 400x18+4+4 +repage -fuzz 15% -fill white -opaque '#FF8080' \
-  -fill black +opaque white -format '%[fx:round(mean*w*h)]' info:)
+line=$(error_text "$work/broken.png")
 ((line > 50)) || fail "no error line over the picture ($line text pixels)"
 
 script 0 1 0
@@ -156,6 +161,25 @@ shoot "$work/painted-green.png"
   fail "the texture saved again did not show: $(leading "$work/painted-green.png")"
 grep -q 'scene.xml loaded again at [0-9]* ms, its files read anew$' "$work/err" ||
   fail "a picture saved again was not read anew"
+
+# Saved broken, the picture is left out; the demo runs on, and the error line
+# names the picture and says why. Saved whole again, it shows and the line goes.
+cp "$texture" "$work/good.png"
+head -c 100 "$work/good.png" >"$texture"
+sleep 1.5
+alive
+shoot "$work/painted-broken.png"
+grep -q "$(basename "$texture"): PNG data is truncated" "$work/err" || fail "the log does not say why the picture was refused"
+line=$(error_text "$work/painted-broken.png")
+((line > 50)) || fail "no error line names the broken picture ($line text pixels)"
+cp "$work/good.png" "$texture"
+sleep 1.5
+alive
+shoot "$work/painted-again.png"
+[ "$(leading "$work/painted-again.png")" = green ] ||
+  fail "the picture saved whole again did not show: $(leading "$work/painted-again.png")"
+line=$(error_text "$work/painted-again.png")
+((line < 5)) || fail "the error line stayed after the picture was mended ($line text pixels)"
 reloads=$(grep -c 'scene.xml loaded again' "$work/err")
 unzip -p "$build/res.pak" music/lanterns.xm >"$work/song.xm"
 sleep 1.5

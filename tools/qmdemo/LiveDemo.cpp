@@ -147,10 +147,17 @@ bool LiveDemo::Load(bool fresh)
             AddExisting(FileOnDisk(musicOverride_), named_);
         if (fresh)
             LetGo();
+        echo_.Flush();
+        echo_.TakeReports(); // from before this load
         std::unique_ptr<vantor::DemoBase> demo = Build(document);
         demo_ = std::move(demo);
         goodText_ = text;
         error_.clear();
+        echo_.Flush();
+        const std::vector<std::string> reports = echo_.TakeReports();
+        problem_ = reports.empty() ? std::string() : reports.front();
+        if (reports.size() > 1)
+            problem_ += " (and " + std::to_string(reports.size() - 1) + " more in the log)";
         return true;
     } catch (const reride::Exception& failure) {
         error_ = std::string(failure.GetMessage());

@@ -35,6 +35,11 @@ public:
     vantor::DemoBase* Demo() const { return demo_.get(); }
     // Empty after a load that worked.
     const std::string& Error() const { return error_; }
+    // What went wrong on the way through the last load that worked, though
+    // the demo runs (a scene's picture that cannot be read, say): the first
+    // failure the log reported, and how many more there were. Empty when
+    // nothing did.
+    const std::string& Problem() const { return problem_; }
     // The script and every existing file its latest version names, with the
     // pictures of the scenes it names.
     std::vector<std::string> NamedFiles() const;
@@ -57,6 +62,7 @@ private:
     std::string goodText_;      // the script as it was when it last loaded
     std::vector<std::string> named_;
     std::string error_;
+    std::string problem_;
 };
 
 } // namespace qmdemo

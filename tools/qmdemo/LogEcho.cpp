@@ -2,6 +2,13 @@
 
 namespace qmdemo {
 
+namespace {
+
+// How a report of a failure gives its message in the log.
+const std::string kReport = "Message: ";
+
+} // namespace
+
 LogEcho::LogEcho(const std::string& path) : file_(std::fopen(path.c_str(), "rb")) {}
 
 LogEcho::~LogEcho()
@@ -20,6 +27,8 @@ void LogEcho::Flush()
         std::fwrite(buffer, 1, n, stderr);
         for (size_t i = 0; i < n; ++i) {
             if (buffer[i] == '\n') {
+                if (line_.compare(0, kReport.size(), kReport) == 0)
+                    reports_.push_back(line_.substr(kReport.size()));
                 lastLine_ = line_;
                 line_.clear();
             } else if (buffer[i] != '\r') {
@@ -29,6 +38,13 @@ void LogEcho::Flush()
     }
     std::clearerr(file_); // at the end for now; the log may grow
     std::fflush(stderr);
+}
+
+std::vector<std::string> LogEcho::TakeReports()
+{
+    std::vector<std::string> taken;
+    taken.swap(reports_);
+    return taken;
 }
 
 } // namespace qmdemo

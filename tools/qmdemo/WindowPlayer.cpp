@@ -239,8 +239,11 @@ int PlayInWindow(const Options& options, const reride::TiXmlElement& config, Log
             }
             overlay.Draw(status, false, kFrameHeight - 22);
         }
-        if (!live.Error().empty())
-            errorLine.Draw(live.Error(), true, 4);
+        // A script that does not load, else what went wrong loading the
+        // one that runs.
+        const std::string& trouble = live.Error().empty() ? live.Problem() : live.Error();
+        if (!trouble.empty())
+            errorLine.Draw(trouble, true, 4);
         device->EndScene();
         Present(device, pacer);
         if (!reloadShown) {
