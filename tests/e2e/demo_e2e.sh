@@ -9,25 +9,9 @@
 # With QM_E2E_KEEP=<dir> the screenshots and the sound file are copied there.
 set -euo pipefail
 
-build=$(cd "$1" && pwd)
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" "$@"
-fi
-
-work=$(mktemp -d)
-pid=""
-cleanup() {
-  if [ -n "$pid" ]; then kill -9 "$pid" 2>/dev/null || true; fi
-  if [ -n "${QM_E2E_KEEP:-}" ]; then rm -rf "$QM_E2E_KEEP"; cp -r "$work" "$QM_E2E_KEEP"; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$work/run/err" ] && sed 's/^/  stderr: /' "$work/run/err" >&2
-  [ -f "$work/run/quill.log" ] && sed 's/^/  log: /' "$work/run/quill.log" >&2
-  exit 1
-}
+# shellcheck source=session.sh
+source "$(dirname "$0")/session.sh" "$@"
+show_on_fail=("stderr:run/err" "log:run/quill.log")
 
 mkdir -p "$work/config/quillomere" "$work/run"
 printf 'fullscreen=0\n' >"$work/config/quillomere/qm.ini"
@@ -35,9 +19,6 @@ export XDG_CONFIG_HOME=$work/config
 export SDL_AUDIODRIVER=disk
 export SDL_DISKAUDIOFILE=$work/audio.raw
 audio=$SDL_DISKAUDIOFILE
-
-# shellcheck source=player_control.sh
-source "$(dirname "$0")/player_control.sh"
 
 alive() { kill -0 "$pid" 2>/dev/null || fail "the player ended unexpectedly"; }
 # The player's window (640 x 480 at wx, wy) into $1.

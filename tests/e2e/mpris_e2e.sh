@@ -7,36 +7,19 @@
 # Usage: mpris_e2e.sh <build directory>
 set -euo pipefail
 
-build=$(cd "$1" && pwd)
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" "$@"
-fi
 if [ -z "${QM_E2E_PRIVATE_BUS:-}" ]; then
   QM_E2E_PRIVATE_BUS=1 exec dbus-run-session -- "$0" "$@"
 fi
-
-work=$(mktemp -d)
-pid=""
+# shellcheck source=session.sh
+source "$(dirname "$0")/session.sh" "$@"
+show_on_fail=("log:run/quill.log")
 monitor=""
-cleanup() {
-  if [ -n "$pid" ]; then kill -9 "$pid" 2>/dev/null || true; fi
-  if [ -n "$monitor" ]; then kill "$monitor" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$work/run/quill.log" ] && sed 's/^/  log: /' "$work/run/quill.log" >&2
-  exit 1
-}
+cleanup_more() { if [ -n "$monitor" ]; then kill "$monitor" 2>/dev/null || true; fi; }
 
 mkdir -p "$work/config/quillomere" "$work/run" "$work/cache"
 # Without effects the panel's background holds still for the screenshots.
 printf 'fullscreen=0\nenable_fx=0\n' >"$work/config/quillomere/qm.ini"
 export XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache SDL_AUDIODRIVER=dummy
-
-# shellcheck source=player_control.sh
-source "$(dirname "$0")/player_control.sh"
 
 name=org.mpris.MediaPlayer2.quillomere
 path=/org/mpris/MediaPlayer2

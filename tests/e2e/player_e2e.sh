@@ -4,26 +4,11 @@
 # with screenshots. Usage: player_e2e.sh <build directory>
 set -euo pipefail
 
-build=$(cd "$1" && pwd)
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" "$@"
-fi
-
-work=$(mktemp -d)
-pid=""
-# A player left running after a failure would keep the test's output open.
-cleanup() {
-  if [ -n "$pid" ]; then kill -9 "$pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=session.sh
+source "$(dirname "$0")/session.sh" "$@"
 
 export SDL_AUDIODRIVER=dummy
 export XDG_CONFIG_HOME=$work/config
-
-# shellcheck source=player_control.sh
-source "$(dirname "$0")/player_control.sh"
 
 echo "== a renderer that names nothing, no display: a clear error and a non-zero exit"
 mkdir -p "$work/nodisplay"

@@ -13,27 +13,10 @@
 # Usage: qmdemo_window_e2e.sh <build directory>
 set -euo pipefail
 
-build=$(cd "$1" && pwd)
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" "$@"
-fi
-
-work=$(mktemp -d)
-pid=""
-cleanup() {
-  if [ -n "$pid" ]; then kill -9 "$pid" 2>/dev/null || true; fi
-  if [ -n "${QM_E2E_KEEP:-}" ]; then rm -rf "$QM_E2E_KEEP"; cp -r "$work" "$QM_E2E_KEEP"; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$work/err" ] && sed 's/^/  stderr: /' "$work/err" >&2
-  exit 1
-}
+# shellcheck source=session.sh
+source "$(dirname "$0")/session.sh" "$@"
+show_on_fail=("stderr:err")
 export SDL_AUDIODRIVER=dummy
-# shellcheck source=player_control.sh
-source "$(dirname "$0")/player_control.sh"
 
 alive() { kill -0 "$pid" 2>/dev/null || fail "qmdemo ended unexpectedly"; }
 window_of() {

@@ -7,26 +7,10 @@
 # Usage: scene_view_e2e.sh <build directory>
 set -euo pipefail
 
-build=$(cd "$1" && pwd)
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" "$@"
-fi
-
-work=$(mktemp -d)
-pid=""
-cleanup() {
-  if [ -n "$pid" ]; then kill -9 "$pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$work/err" ] && sed 's/^/  stderr: /' "$work/err" >&2
-  exit 1
-}
+# shellcheck source=session.sh
+source "$(dirname "$0")/session.sh" "$@"
+show_on_fail=("stderr:err")
 export SDL_AUDIODRIVER=dummy
-# shellcheck source=player_control.sh
-source "$(dirname "$0")/player_control.sh"
 
 shoot() { xwd -root -silent | convert xwd:- -crop "640x480+${wx}+${wy}" +repage "$1"; }
 # How many pixels of picture $1 are plainly red (the model's texture, lit).

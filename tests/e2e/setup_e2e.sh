@@ -7,27 +7,9 @@
 # Usage: setup_e2e.sh <build directory>
 set -euo pipefail
 
-build=$(cd "$1" && pwd)
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" "$@"
-fi
-
-work=$(mktemp -d)
-pid=""
-cleanup() {
-  if [ -n "$pid" ]; then kill -9 "$pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$work/err" ] && sed 's/^/  stderr: /' "$work/err" >&2
-  exit 1
-}
-
-# wait_exit, shared with the player's whole-program tests.
-# shellcheck source=player_control.sh
-source "$(dirname "$0")/player_control.sh"
+# shellcheck source=session.sh
+source "$(dirname "$0")/session.sh" "$@"
+show_on_fail=("stderr:err")
 
 # Waits for a window titled $1 and gives it the keyboard.
 focus_window() {
