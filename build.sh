@@ -25,7 +25,7 @@ jobs=${JOBS:-$(nproc)}
 packages=(
   build-essential cmake pkg-config git zip
   libsdl2-dev libtinyxml-dev libpng-dev libjpeg-dev libopenjp2-7-dev libzip-dev
-  libgtk-3-dev libfreetype-dev fonts-dejavu-core libopenmpt-dev libsndfile1-dev
+  libgtk-3-dev libgdk-pixbuf-2.0-dev libfreetype-dev fonts-dejavu-core libopenmpt-dev libsndfile1-dev
   libgl-dev libegl-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0
   libgtest-dev libgmock-dev libbenchmark-dev libassimp-dev clang libclang-rt-14-dev
   xvfb xauth xdotool x11-apps imagemagick unzip libx11-dev

@@ -99,7 +99,9 @@ void CopyPixels(const GdkPixbuf* pixbuf, reride::Bitmap& picture)
     const int channels = gdk_pixbuf_get_n_channels(pixbuf), stride = gdk_pixbuf_get_rowstride(pixbuf);
     const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
     const guchar* pixels = gdk_pixbuf_read_pixels(pixbuf);
-    picture.SetImage(width, height, reride::PixelFormat::ARGB8888());
+    // An opaque picture stays without alpha, as our own decoders give it: its
+    // PNG is then written without an alpha channel, a quarter less to pack.
+    picture.SetImage(width, height, alpha ? reride::PixelFormat::ARGB8888() : reride::PixelFormat::RGB888());
     for (int y = 0; y < height; ++y) {
         const guchar* p = pixels + static_cast<size_t>(y) * static_cast<size_t>(stride);
         for (int x = 0; x < width; ++x, p += channels)
@@ -140,6 +142,8 @@ bool DecodeForeignPicture(const unsigned char* data, size_t size, ForeignFormat 
         return false;
     }
 
+    // Declared before the loader, so that it outlives the loader that calls into it.
+    FilledRows filled{std::vector<bool>(static_cast<size_t>(height), false)};
     GError* error = nullptr;
     std::unique_ptr<GdkPixbufLoader, Unref> loader(gdk_pixbuf_loader_new_with_type(type, &error));
     if (!loader) {
@@ -147,7 +151,6 @@ bool DecodeForeignPicture(const unsigned char* data, size_t size, ForeignFormat 
         g_clear_error(&error);
         return false;
     }
-    FilledRows filled{std::vector<bool>(static_cast<size_t>(height), false)};
     g_signal_connect(loader.get(), "area-updated", G_CALLBACK(FilledRows::OnAreaUpdated), &filled);
     // Close is always called, even after a failed write: the loader must not
     // be left open.

@@ -22,9 +22,10 @@ enum class ForeignFormat { None, Tga, Bmp };
 // format hint such as "tga") says TGA and the header is one TGA can have.
 ForeignFormat SniffForeignPicture(const unsigned char* data, size_t size, const std::string& hint);
 
-// Decodes `data` in `format` into `picture` (ARGB8888, top row first). False,
-// with the reason in `problem`, when the header is damaged, a side is 0 or
-// above `maxSide`, or the loader refuses the pixels.
+// Decodes `data` in `format` into `picture`, top row first: ARGB8888, or
+// RGB888 when the picture has no alpha. False, with the reason in `problem`,
+// when the header is damaged, a side is 0 or above `maxSide`, or the loader
+// refuses the pixels or leaves rows unfilled.
 bool DecodeForeignPicture(const unsigned char* data, size_t size, ForeignFormat format, uint32_t maxSide,
                           reride::Bitmap& picture, std::string& problem);
 
