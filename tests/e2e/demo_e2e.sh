@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The intro and the outro tried as a new user would: the player started
-# windowed on an X display (a virtual one when there is none), its sound
+# windowed on an X display (a virtual one of its own), its sound
 # written to a file by SDL's disk audio driver. The intro's frames change and
 # its music is heard; Space goes to the jukebox; Escape there starts the
 # outro, whose music fades to silence within two to three seconds, and the
@@ -22,7 +22,7 @@ audio=$SDL_DISKAUDIOFILE
 
 alive() { kill -0 "$pid" 2>/dev/null || fail "the player ended unexpectedly"; }
 # The player's window (640 x 480 at wx, wy) into $1.
-shoot() { xwd -root -silent | convert xwd:- -crop "640x480+${wx}+${wy}" +repage "$1"; }
+shoot() { shoot_screen -crop "640x480+${wx}+${wy}" +repage "$1"; }
 differ() { local r; r=$(compare -metric AE -fuzz 10% "$1" "$2" null: 2>&1 || true); echo "${r%% *}"; }
 # Root mean square of the 16-bit samples between byte offsets $1 and $2.
 audio_rms() {
@@ -38,7 +38,7 @@ echo "== the intro plays with its music"
 (cd "$work/run" && exec "$build/quillomere" >"$work/run/out" 2>"$work/run/err") &
 pid=$!
 window=$(focus_player "$pid" "$work/run/err")
-read -r wx wy < <(xdotool getwindowgeometry "$window" | awk '/Position:/ { split($2, p, ","); print p[1], p[2] }')
+locate "$window"
 sleep 3
 alive
 shoot "$work/intro1.png"
@@ -64,7 +64,7 @@ echo "   panel title pixels $panel, music rms $rms"
 
 echo "== Escape plays the outro: silent after two to three seconds, the end after fifteen"
 start=$(date +%s%N)
-xdotool key --window "$window" Escape
+key_to "$window" Escape
 sleep 2.6
 alive
 rms=$(listen)

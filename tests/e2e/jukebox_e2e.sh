@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The jukebox tried as a new user would: started windowed (640 x 480) on an X
-# display (a virtual one when there is none), its keys and volume knob worked
+# display (a virtual one of its own), its keys and volume knob worked
 # with the mouse through xdotool, looked at with screenshots and listened to
 # through SDL's disk audio driver, which writes the mixed output to a file.
 # Usage: jukebox_e2e.sh <build directory>
@@ -23,7 +23,7 @@ bytes_per_second=176400
 alive() { kill -0 "$pid" 2>/dev/null || fail "the player ended unexpectedly"; }
 
 # Screenshot of the whole display into $1.
-shoot() { xwd -root -silent | convert xwd:- "$1"; }
+shoot() { shoot_screen "$1"; }
 
 # Crops panel rectangle $2 (WxH+X+Y, panel coordinates) of screenshot $1 into $3.
 crop() {
@@ -45,7 +45,7 @@ time_ink='#9FF1E3'
 # top-left corner and is clamped to the panel. px/py follow where it is.
 px=0 py=0
 pointer_home() {
-  xdotool mousemove_relative -- -2000 -2000
+  xdo mousemove_relative -- -2000 -2000
   sleep 0.2
   px=0 py=0
 }
@@ -55,15 +55,15 @@ pointer_to() {
     dx=$((tx - px)); dy=$((ty - py))
     ((dx > 20)) && dx=20; ((dx < -20)) && dx=-20
     ((dy > 20)) && dy=20; ((dy < -20)) && dy=-20
-    xdotool mousemove_relative -- "$dx" "$dy"
+    xdo mousemove_relative -- "$dx" "$dy"
     px=$((px + dx)); py=$((py + dy))
     sleep 0.03
   done
   sleep 0.2
 }
 click() {
-  xdotool mousedown 1; sleep 0.15
-  xdotool mouseup 1; sleep 0.15
+  button_down 1; sleep 0.15
+  button_up 1; sleep 0.15
 }
 
 # Root mean square of the 16-bit samples between byte offsets $1 and $2.
@@ -86,8 +86,7 @@ echo "== windowed start with sound written to a file"
 (cd "$work/run" && exec "$build/quillomere" >"$work/run/out" 2>"$work/run/err") &
 pid=$!
 window=$(focus_player "$pid" "$work/run/err")
-read -r wx wy < <(xdotool getwindowgeometry "$window" | awk '/Position:/ { split($2, p, ","); print p[1], p[2] }')
-read -r ww wh < <(xdotool getwindowgeometry "$window" | awk '/Geometry:/ { split($2, g, "x"); print g[1], g[2] }')
+locate "$window"
 [ "$ww" = 640 ] && [ "$wh" = 480 ] || fail "window is ${ww}x${wh}, not 640x480"
 sleep 1.5
 press_space # past the intro, which started the first song
@@ -102,7 +101,7 @@ rms=$(audio_rms "$s1" "$s2")
 echo "   playing, rms $rms"
 
 echo "== the pointer follows the mouse one to one"
-xdotool windowfocus "$window" 2>/dev/null || true
+focus "$window"
 pointer_home
 pointer_to 500 100
 shoot "$work/p1.png"
@@ -165,11 +164,11 @@ s1=$(audio_size); sleep 1; s2=$(audio_size)
 loud=$(audio_rms "$s1" "$s2")
 ((loud > 300)) || fail "too quiet before the knob was touched (rms $loud)"
 pointer_to "$knob_x" "$knob_y"
-xdotool mousedown 1; sleep 0.15
+button_down 1; sleep 0.15
 pointer_to $((knob_x - 4)) $((knob_y + 10))
 pointer_to $((knob_x - 4)) $((knob_y + 25))
 sleep 0.2
-xdotool mouseup 1
+button_up 1
 sleep 1 # the sound already mixed and buffered plays out
 s3=$(audio_size); sleep 1; s4=$(audio_size)
 quiet=$(audio_rms "$s3" "$s4")
@@ -178,11 +177,10 @@ echo "   rms before $loud, after $quiet"
 alive
 
 echo "== Escape plays the outro, a second Escape leaves with exit code 0"
-xdotool windowfocus "$window" 2>/dev/null || true
-xdotool key --window "$window" Escape
+key_to "$window" Escape
 sleep 2
 alive
-xdotool key --window "$window" Escape
+key_to "$window" Escape
 wait_exit "$pid" 20
 p=$pid; pid=""
 [ "$code" = 0 ] || fail "exit code $code (process $p)"

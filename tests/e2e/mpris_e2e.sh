@@ -1,15 +1,12 @@
 #!/usr/bin/env bash
-# The player's media controls as the desktop sees them: the real player on a
-# (virtual) X display and a private session bus, driven over MPRIS 2 with
-# gdbus as a panel or a media key would. The panel on screen must agree with
+# The player's media controls as the desktop sees them: the real player on
+# the test's own display and session bus, driven over MPRIS 2 with gdbus as
+# a panel or a media key would. The panel on screen must agree with
 # what the bus says. Also: no controls in the intro and the outro, and a
 # player without a session bus runs on.
 # Usage: mpris_e2e.sh <build directory>
 set -euo pipefail
 
-if [ -z "${QM_E2E_PRIVATE_BUS:-}" ]; then
-  QM_E2E_PRIVATE_BUS=1 exec dbus-run-session -- "$0" "$@"
-fi
 # shellcheck source=session.sh
 source "$(dirname "$0")/session.sh" "$@"
 show_on_fail=("log:run/quill.log")
@@ -35,7 +32,7 @@ trackid_of() { sed -n "s/.*'mpris:trackid': <objectpath '\([^']*\)'>.*/\1/p" <<<
 position() { get "$player" Position | sed -n 's/.*<int64 \([0-9-]*\)>.*/\1/p'; }
 alive() { kill -0 "$pid" 2>/dev/null || fail "the player ended unexpectedly"; }
 
-shoot() { xwd -id "$window" -silent | convert xwd:- "$1"; }
+shoot() { shoot_window "$window" "$1"; }
 # Pixels that differ by more than 20 % within panel rectangle $3 (WxH+X+Y).
 differ() {
   local r
@@ -144,15 +141,14 @@ grep -q "Seeked" "$work/signals" || fail "no Seeked signal"
 echo "== in the outro the controls do nothing; the program ends as before"
 call Play
 sleep 0.3
-xdotool windowfocus "$window" 2>/dev/null || true
-xdotool key --window "$window" Escape
+key_to "$window" Escape
 sleep 1
 alive
 n=$(number_of xesam:trackNumber "$(metadata)")
 call Next
 sleep 0.5
 [ "$(number_of xesam:trackNumber "$(metadata)")" = "$n" ] || fail "Next acted during the outro"
-xdotool key --window "$window" Escape
+key_to "$window" Escape
 wait_exit "$pid" 20
 p=$pid; pid=""
 [ "$code" = 0 ] || fail "exit code $code (process $p)"
@@ -164,7 +160,7 @@ pid=$!
 window=$(focus_player "$pid" "$work/run/err")
 sleep 1
 alive
-xdotool key --window "$window" Escape
+key_to "$window" Escape
 wait_exit "$pid" 20
 p=$pid; pid=""
 [ "$code" = 0 ] || fail "exit code $code without a bus (process $p)"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The player tried as a new user would: started from the build directory on an
-# X display (a virtual one when there is none), driven with xdotool, looked at
+# X display (a virtual one of its own), driven with xdotool, looked at
 # with screenshots. Usage: player_e2e.sh <build directory>
 set -euo pipefail
 
@@ -24,13 +24,16 @@ echo "== the same with a display: the error dialog with its logo, closed with Re
 mkdir -p "$work/dialog"
 (cd "$work/dialog" && exec "$build/quillomere" nothing_here >"$work/dialog/out" 2>&1) &
 pid=$!
-sleep 2
-xwd -root -silent | convert xwd:- "$work/dialog.png"
-lit=$(convert "$work/dialog.png" -format '%[fx:int(1000*mean)]' info:)
-[ "$lit" -gt 30 ] || fail "no dialog on the screen (mean $lit/1000)"
-for id in $(xdotool search --name '^Quillomere$' 2>/dev/null); do
-  xdotool windowfocus "$id" key Return 2>/dev/null || true
+dialog=$(window_of "$pid" '^Quillomere$' "$work/dialog/out")
+# The dialog draws itself once mapped: wait for it to light the screen.
+for ((i = 0; i < 50; i++)); do
+  shoot_screen "$work/dialog.png"
+  lit=$(convert "$work/dialog.png" -format '%[fx:int(1000*mean)]' info:)
+  [ "$lit" -gt 30 ] && break
+  sleep 0.1
 done
+[ "$lit" -gt 30 ] || fail "no dialog on the screen (mean $lit/1000)"
+key_to "$dialog" Return
 wait_exit "$pid" 10
 [ "$code" != 0 ] && [ "$code" != timeout ] || fail "after the dialog: exit code $code"
 
@@ -43,7 +46,7 @@ pid=$!
 window=$(focus_player "$pid" "$work/run/err")
 for ((i = 0; i < 100; i++)); do [ -s "$work/run/frame-1.png" ] && break; sleep 0.1; done
 sleep 1
-xdotool key --window "$window" Escape
+key_to "$window" Escape
 wait_exit "$pid" 20
 [ "$code" = 0 ] || fail "exit code $code; stderr: $(cat "$work/run/err")"
 head -n 4 "$work/run/quill.log" | diff - <(printf '%s\n' "Quillomere launched, version 1.0, build #12" \
@@ -64,10 +67,10 @@ rm -f "$work/config/quillomere/qm.ini"
 pid=$!
 window=$(focus_player "$pid" "$work/run/err2")
 sleep 3
-xwd -root -silent | convert xwd:- "$work/screen.png"
+shoot_screen "$work/screen.png"
 mean=$(convert "$work/screen.png" -colorspace Gray -format '%[fx:int(1000*mean)]' info:)
 [ "$mean" -gt 20 ] || fail "the screen stayed dark (mean $mean/1000)"
-xdotool key --window "$window" Escape
+key_to "$window" Escape
 wait_exit "$pid" 20
 [ "$code" = 0 ] || fail "exit code $code; stderr: $(cat "$work/run/err2")"
 cp "$work/screen.png" "$build/e2e-jukebox.png" 2>/dev/null || true

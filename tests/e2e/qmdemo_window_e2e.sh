@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # qmdemo's window as a demo maker uses it, on an X display (a virtual one
-# when there is none):
+# of its own):
 #  - with --watch, a colour changed in the script shows in the window; a
 #    broken script leaves the last good picture with the error line over it
 #    and the process alive; the fixed script clears the error;
@@ -19,21 +19,14 @@ show_on_fail=("stderr:err")
 export SDL_AUDIODRIVER=dummy
 
 alive() { kill -0 "$pid" 2>/dev/null || fail "qmdemo ended unexpectedly"; }
-window_of() {
-  local id="" i
-  for ((i = 0; i < 300; i++)); do
-    id=$(xdotool search --name '^Quillomere demo$' 2>/dev/null | head -n 1 || true)
-    [ -n "$id" ] && break
-    sleep 0.1
-  done
-  [ -n "$id" ] || fail "no qmdemo window appeared"
-  for ((i = 0; i < 50; i++)); do
-    xdotool windowfocus "$id" 2>/dev/null && break
-    sleep 0.1
-  done
+# The window of the qmdemo just started, given the keyboard.
+demo_window() {
+  local id
+  id=$(window_of "$pid" '^Quillomere demo$' "$work/err")
+  focus "$id"
   echo "$id"
 }
-shoot() { xwd -root -silent | convert xwd:- -crop "640x480+${wx}+${wy}" +repage "$1"; }
+shoot() { shoot_screen -crop "640x480+${wx}+${wy}" +repage "$1"; }
 # The colour of the pixel at $2,$3 of picture $1 as rrggbb.
 pixel() { convert "$1" -format "%[hex:p{$2,$3}]" info: | cut -c1-6; }
 # How many pixels of the error line's reddish text show along the top of
@@ -62,8 +55,8 @@ echo "== --watch: an edit shows, a broken script keeps the last picture, a fix c
 script 1 0 0
 (cd "$work" && exec "$build/qmdemo" --window --watch demo.xml >"$work/out" 2>"$work/err") &
 pid=$!
-window=$(window_of)
-read -r wx wy < <(xdotool getwindowgeometry "$window" | awk '/Position:/ { split($2, p, ","); print p[1], p[2] }')
+window=$(demo_window)
+locate "$window"
 sleep 1.5
 shoot "$work/red.png"
 [ "$(pixel "$work/red.png" 320 240)" = FF0000 ] || fail "the first picture is not red: $(pixel "$work/red.png" 320 240)"
@@ -91,7 +84,7 @@ alive
 shoot "$work/fixed.png"
 [ "$(pixel "$work/fixed.png" 320 240)" = 00FF00 ] || fail "the fix did not show"
 [ "$(pixel "$work/fixed.png" 300 10)" = 00FF00 ] || fail "the error line stayed after the fix"
-xdotool key --window "$window" Escape
+key_to "$window" Escape
 wait_exit "$pid" 20
 pid=""
 [ "$code" = 0 ] || fail "exit code $code"
@@ -131,8 +124,8 @@ leading() {
 unzip -p "$build/res.pak" music/first_light.xm >"$work/song.xm"
 (cd "$work" && exec "$build/qmdemo" --pak pak --window --watch --music song.xm scene.xml >"$work/out" 2>"$work/err") &
 pid=$!
-window=$(window_of)
-read -r wx wy < <(xdotool getwindowgeometry "$window" | awk '/Position:/ { split($2, p, ","); print p[1], p[2] }')
+window=$(demo_window)
+locate "$window"
 sleep 1.5
 shoot "$work/painted-red.png"
 [ "$(leading "$work/painted-red.png")" = red ] || fail "the square is not red: $(leading "$work/painted-red.png")"
@@ -169,7 +162,7 @@ sleep 1.5
 alive
 (($(grep -c 'scene.xml loaded again' "$work/err") > reloads)) ||
   fail "the song given with --music, saved again, was not loaded again"
-xdotool key --window "$window" Escape
+key_to "$window" Escape
 wait_exit "$pid" 20
 pid=""
 [ "$code" = 0 ] || fail "exit code $code"
@@ -187,12 +180,12 @@ cat >"$work/ramp.xml" <<XML
 XML
 (cd "$work" && exec "$build/qmdemo" --window ramp.xml >"$work/out" 2>"$work/err") &
 pid=$!
-window=$(window_of)
-read -r wx wy < <(xdotool getwindowgeometry "$window" | awk '/Position:/ { split($2, p, ","); print p[1], p[2] }')
+window=$(demo_window)
+locate "$window"
 sleep 1
 # Pause, back to the start, then 10 s + 1 s + 1 s - 1 s forward: 11 s.
 for key in space Home shift+Right Right Right Left; do
-  xdotool key "$key"
+  xdo key "$key"
   sleep 0.3
 done
 sleep 0.5
@@ -203,25 +196,38 @@ shoot "$work/at11.png"
 changed=$(differ "$work/at11.png" "$work/frame11.png")
 echo "   pixels that differ from --frame 11000: $changed"
 ((changed < 100)) || fail "the window does not show the frame at 11 s"
-xdotool key --window "$window" Escape
+key_to "$window" Escape
 wait_exit "$pid" 20
 pid=""
 [ "$code" = 0 ] || fail "exit code $code"
 
 echo "== a hidden window draws nothing, and the demo still ends on time"
-sed 's/endframe="600000"/endframe="4000"/' "$work/ramp.xml" >"$work/short.xml"
+# Ten seconds, hidden as soon as the window shows: a window that went on
+# drawing would draw about 600 frames; one that rests, those of the moment
+# it was seen (at most the display's 60 a second, and a few to spare).
+sed 's/endframe="600000"/endframe="10000"/' "$work/ramp.xml" >"$work/short.xml"
+# The window was mapped after the last search that did not find it began.
+unseen=$(date +%s%N)
 (cd "$work" && exec "$build/qmdemo" --window short.xml >"$work/out" 2>"$work/err") &
 pid=$!
-window=$(window_of)
-for ((i = 0; i < 50; i++)); do
-  xdotool search --onlyvisible --name '^Quillomere demo$' >/dev/null 2>&1 && break
+window=""
+for ((i = 0; i < 600; i++)); do
+  now=$(date +%s%N)
+  window=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Quillomere demo$' 2>/dev/null | head -n 1 || true)
+  [ -n "$window" ] && break
+  unseen=$now
+  player_alive "$pid" || break
   sleep 0.1
 done
-xdotool windowunmap "$window"
-wait_exit "$pid" 30
+[ -n "$window" ] || { player_report "$pid" "$work/err"; fail "no qmdemo window appeared"; }
+xdo windowunmap "$window"
+seen_ms=$((($(date +%s%N) - unseen) / 1000000))
+allowed=$((seen_ms * 60 / 1000 + 10))
+((allowed < 300)) || fail "the window could be hidden only after $seen_ms ms of the 10 s demo: too late to tell"
+wait_exit "$pid" 40
 pid=""
 [ "$code" = 0 ] || fail "hidden, the demo did not end: exit code $code"
 frames=$(sed -n 's/^\([0-9]*\) frames in .*/\1/p' "$work/out")
-echo "   frames drawn of the 4 s demo, hidden from its start: $frames"
-[ -n "$frames" ] && ((frames < 60)) || fail "a hidden window drew ${frames:-?} frames"
+echo "   frames drawn of the 10 s demo, hidden after $seen_ms ms: $frames (at most $allowed)"
+[ -n "$frames" ] && ((frames <= allowed)) || fail "a hidden window drew ${frames:-?} frames"
 echo "PASS"

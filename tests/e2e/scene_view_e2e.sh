@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # qmscene view's window as a modeller uses it, on an X display (a virtual one
-# when there is none): a model shows at once; a drag with the left button
+# of its own): a model shows at once; a drag with the left button
 # turns it; hidden and shown again, the window shows it again (it draws only
 # when its picture can change, so the picture must come back by itself);
 # Escape closes it.
@@ -12,7 +12,7 @@ source "$(dirname "$0")/session.sh" "$@"
 show_on_fail=("stderr:err")
 export SDL_AUDIODRIVER=dummy
 
-shoot() { xwd -root -silent | convert xwd:- -crop "640x480+${wx}+${wy}" +repage "$1"; }
+shoot() { shoot_screen -crop "640x480+${wx}+${wy}" +repage "$1"; }
 # How many pixels of picture $1 are plainly red (the model's texture, lit).
 red_pixels() {
   convert "$1" -fx 'r > 2 * g && r > 2 * b && r > 0.2 ? 1 : 0' -format '%[fx:round(mean * w * h)]' info:
@@ -28,15 +28,8 @@ convert -size 8x8 xc:red "$work/model/paint.png"
 echo "== the model shows, turns with a drag, comes back after being hidden"
 (cd "$work" && exec "$build/qmscene" view model/sq.obj >"$work/out" 2>"$work/err") &
 pid=$!
-window=""
-for ((i = 0; i < 300; i++)); do
-  window=$(xdotool search --onlyvisible --name '^Quillomere demo$' 2>/dev/null | head -n 1 || true)
-  [ -n "$window" ] && break
-  player_alive "$pid" || fail "qmscene view ended before its window showed"
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window appeared"
-read -r wx wy < <(xdotool getwindowgeometry "$window" | awk '/Position:/ { split($2, p, ","); print p[1], p[2] }')
+window=$(window_of "$pid" '^Quillomere demo$' "$work/err")
+locate "$window"
 sleep 1.5
 shoot "$work/front.png"
 front=$(red_pixels "$work/front.png")
@@ -44,25 +37,24 @@ echo "   red pixels from the front: $front"
 ((front > 5000)) || fail "the model does not show ($front red pixels)"
 
 # Turned by 1.2 radians (a little under 70 degrees), the square shows narrower.
-xdotool mousemove $((wx + 200)) $((wy + 240))
+xdo mousemove $((wx + 200)) $((wy + 240))
 sleep 0.2
-xdotool mousedown 1
+button_down 1
 sleep 0.2
 for ((step = 1; step <= 12; step++)); do
-  xdotool mousemove $((wx + 200 + 10 * step)) $((wy + 240))
+  xdo mousemove $((wx + 200 + 10 * step)) $((wy + 240))
   sleep 0.05
 done
-xdotool mouseup 1
-xdotool mousemove --polar 0 0 # back to the middle of the screen, where the display starts it
+button_up 1
 sleep 1
 shoot "$work/turned.png"
 turned=$(red_pixels "$work/turned.png")
 echo "   red pixels turned: $turned"
 ((turned > 500 && turned < front * 3 / 4)) || fail "the drag did not turn the model ($front, then $turned red pixels)"
 
-xdotool windowunmap "$window"
+xdo windowunmap "$window"
 sleep 0.5
-xdotool windowmap "$window"
+xdo windowmap "$window"
 sleep 1.5
 player_alive "$pid" || fail "qmscene view ended while hidden"
 shoot "$work/again.png"
@@ -71,8 +63,7 @@ echo "   red pixels shown again: $again"
 ((again * 10 > turned * 9 && again * 10 < turned * 11)) ||
   fail "shown again, the window does not show the model as before ($turned, then $again red pixels)"
 
-xdotool windowfocus "$window" 2>/dev/null || true
-xdotool key --window "$window" Escape
+key_to "$window" Escape
 wait_exit "$pid" 20
 pid=""
 [ "$code" = 0 ] || fail "exit code $code"

@@ -11,19 +11,11 @@ set -euo pipefail
 source "$(dirname "$0")/session.sh" "$@"
 show_on_fail=("stderr:err")
 
-# Waits for a window titled $1 and gives it the keyboard.
+# Waits for the window of qmsetup titled $1 and gives it the keyboard.
 focus_window() {
-  local title=$1 id="" i
-  for ((i = 0; i < 100; i++)); do
-    id=$(xdotool search --name "^$title\$" 2>/dev/null | tail -n 1 || true)
-    [ -n "$id" ] && break
-    sleep 0.1
-  done
-  [ -n "$id" ] || fail "no '$title' window appeared"
-  for ((i = 0; i < 50; i++)); do
-    xdotool windowfocus --sync "$id" 2>/dev/null && break
-    sleep 0.1
-  done
+  local id
+  id=$(window_of "$pid" "^$1\$" "$work/err")
+  focus "$id"
   sleep 0.3
 }
 
@@ -41,18 +33,18 @@ value() {
 run_case() {
   rm -rf "$work/config"
   mkdir -p "$work/config"
-  (cd "$work" && SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" "$build/qmsetup" 2>"$work/err") &
+  (cd "$work" && SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" exec "$build/qmsetup" 2>"$work/err") &
   pid=$!
   focus_window "Quillomere Setup"
   local k
   for k in "$@"; do
     if [ "$k" = sound-dialog-escape ]; then
       focus_window "BASS Sound Configuration"
-      xdotool key Escape
+      xdo key Escape
       sleep 0.3
       focus_window "Quillomere Setup"
     else
-      xdotool key "$k"
+      xdo key "$k"
       sleep 0.2
     fi
   done
