@@ -29,8 +29,13 @@ FramePacer::FramePacer(Clock clock, SleepUntil sleep) : clock_(std::move(clock))
 void FramePacer::SetRate(int framesPerSecond)
 {
     rate_ = framesPerSecond > 0 ? framesPerSecond : 0;
-    interval_ = rate_ > 0 ? 1000000000 / rate_ : 0;
-    started_ = false;
+    const int64_t interval = rate_ > 0 ? 1000000000 / rate_ : 0;
+    // The current frame's slot began at the last deadline, whatever its
+    // length: a new rate lengthens or shortens it from there. Only a limit
+    // that was not kept before has no slot to go on from.
+    if (interval_ == 0 || interval == 0)
+        started_ = false;
+    interval_ = interval;
 }
 
 void FramePacer::Wait()

@@ -87,6 +87,34 @@ TEST(FramePacer, LateFrameStartsANewScheduleInsteadOfABurst)
     EXPECT_EQ(0, time.sleepsNotInTheFuture);
 }
 
+// A window hidden and shown again, or a setting changed, changes the rate in
+// the middle of the loop: the frame then running keeps the slot it began,
+// measured at the new rate, instead of waiting a whole frame from the change.
+TEST(FramePacer, NewRateGoesOnFromTheCurrentSlot)
+{
+    struct Case {
+        int from;
+        int to;
+    };
+    const Case cases[] = {{60, 30}, {30, 60}, {60, 60}, {0, 60}};
+    for (const Case& c : cases) {
+        FakeTime time;
+        reride::FramePacer pacer = time.Pacer();
+        pacer.SetRate(c.from);
+        RunLoop(time, pacer, 1, [](int) { return 10 * kMs; });
+        pacer.SetRate(c.to);
+        const std::vector<int64_t> after = RunLoop(time, pacer, 1, [](int) { return 10 * kMs; });
+        const int64_t interval = kSecond / c.to;
+        // From no limit there was no slot: the first begins at the change.
+        const int64_t firstGap = c.from == 0 ? 10 * kMs + interval : interval;
+        ASSERT_GE(after.size(), 3u);
+        EXPECT_EQ(firstGap, after[1] - after[0]) << c.from << " -> " << c.to;
+        for (size_t i = 2; i < after.size(); ++i)
+            ASSERT_EQ(interval, after[i] - after[i - 1]) << c.from << " -> " << c.to << " frame " << i;
+        EXPECT_EQ(0, time.sleepsNotInTheFuture);
+    }
+}
+
 TEST(FramePacer, NoLimitNeverSleeps)
 {
     FakeTime time;
