@@ -1,5 +1,10 @@
 #include "SkinDescription.h"
 
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
 #include "reride/Debug.h"
 
 namespace skinxml {
@@ -18,6 +23,8 @@ public:
         int value = 0;
         if (!reride::IntAttribute(element_, name, value))
             Missing(name);
+        else if (!WholeInt(element_->Attribute(name)))
+            NotWhole(name, "a whole number");
         return value;
     }
 
@@ -26,6 +33,8 @@ public:
         float value = 0.0f;
         if (!reride::FloatAttribute(element_, name, value))
             Missing(name);
+        else if (!WholeFloat(element_->Attribute(name)))
+            NotWhole(name, "a number");
         return value;
     }
 
@@ -72,6 +81,41 @@ public:
     bool Complete() const { return complete_; }
 
 private:
+    // The player reads numbers as far as their leading digits go (the value
+    // kept is that one, as it always was), but a number that does not read
+    // whole ("0xFF00FF", "12px", one beyond the range) is the author's
+    // mistake and named as one.
+    void NotWhole(const char* name, const char* what)
+    {
+        findings_.Add(element_, std::string("attribute \"") + name + "\" is not " + what + ": \"" +
+                                    element_->Attribute(name) + "\"");
+    }
+
+    static bool OnlySpaceAfter(const char* text, const char* end)
+    {
+        if (end == text)
+            return false;
+        while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r')
+            ++end;
+        return *end == '\0';
+    }
+
+    static bool WholeInt(const char* text)
+    {
+        char* end = nullptr;
+        errno = 0;
+        const long value = std::strtol(text, &end, 10);
+        return errno != ERANGE && value >= INT_MIN && value <= INT_MAX && OnlySpaceAfter(text, end);
+    }
+
+    static bool WholeFloat(const char* text)
+    {
+        char* end = nullptr;
+        errno = 0;
+        const float value = std::strtof(text, &end);
+        return errno != ERANGE && std::isfinite(value) && OnlySpaceAfter(text, end);
+    }
+
     void Missing(const char* name)
     {
         findings_.Add(element_, std::string("attribute \"") + name + "\" is missing");

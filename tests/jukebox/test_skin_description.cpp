@@ -71,6 +71,48 @@ TEST(SkinDescription, FindingsNameTheFileTheElementAndWhatIsMissing)
     EXPECT_FALSE(skin.indicators.present);
 }
 
+// A number that does not read whole is named with its attribute; the value
+// kept is what its leading digits give, as the player always read it.
+TEST(SkinDescription, NumbersThatDoNotReadWholeAreFindings)
+{
+    struct Case {
+        const char* colorkey;
+        const char* fadeout;
+        uint32_t key;
+        float fade;
+        std::vector<std::string> findings;
+    };
+    const std::string knob = "<settings><knob><info> (line 1): ";
+    const std::string infos = "<settings><infos><info> (line 1): ";
+    const Case cases[] = {
+        {"16711935", "1.5", 16711935u, 1.5f, {}},
+        {" 255 ", "2", 255u, 2.0f, {}},
+        {"0xFF00FF", "1", 0u, 1.0f, {knob + "attribute \"colorkey\" is not a whole number: \"0xFF00FF\""}},
+        {"99999999999", "1", 2147483647u, 1.0f,
+         {knob + "attribute \"colorkey\" is not a whole number: \"99999999999\""}},
+        {"12px", "1,5", 12u, 1.0f,
+         {knob + "attribute \"colorkey\" is not a whole number: \"12px\"",
+          infos + "attribute \"fadeout\" is not a number: \"1,5\""}},
+        {"7", "", 7u, 0.0f, {infos + "attribute \"fadeout\" is not a number: \"\""}},
+    };
+    for (const Case& c : cases) {
+        const std::string text =
+            std::string("<settings><knob><info centerx=\"1\" centery=\"1\" radius=\"1\" anglemin=\"1\" "
+                        "anglemax=\"2\" numimages=\"0\" bltx=\"0\" blty=\"0\" colorkey=\"") +
+            c.colorkey +
+            "\"/></knob><infos><info number=\"0\" bltx=\"0\" blty=\"0\" w=\"1\" h=\"1\" fadeout=\"" + c.fadeout +
+            "\" fadein=\"1\" fontord=\"0\"/></infos></settings>";
+        reride::TiXmlDocument doc;
+        doc.Parse(text.c_str());
+        ASSERT_FALSE(doc.Error()) << doc.ErrorDesc();
+        skinxml::SkinDescription skin;
+        ASSERT_TRUE(skinxml::ReadSkin(doc, skin, "settings.xml"));
+        EXPECT_EQ(c.findings, skin.findings.lines) << c.colorkey << " " << c.fadeout;
+        EXPECT_EQ(c.key, skin.knob.colorkey) << c.colorkey;
+        EXPECT_FLOAT_EQ(c.fade, skin.infos.fadeout) << c.fadeout;
+    }
+}
+
 TEST(SkinDescription, ADocumentWithoutSettingsIsNotASkin)
 {
     for (const char* text : {"<other/>", "<!-- only a comment -->"}) {
