@@ -30,7 +30,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libassimp-dev clang libclang-rt-14-dev
   xvfb xauth xdotool x11-apps imagemagick unzip libx11-dev
   libxml2-dev dpkg-dev file desktop-file-utils appstream man-db
-  libglib2.0-dev libglib2.0-bin dbus
+  libglib2.0-dev libglib2.0-bin dbus pulseaudio pulseaudio-utils
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg
 )
 

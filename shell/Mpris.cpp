@@ -1,9 +1,12 @@
 #include "Mpris.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include <unistd.h>
 
 #include <gio/gio.h>
 
@@ -74,10 +77,10 @@ const char* StatusText(MediaControls::Status status)
     }
 }
 
-void MethodCallback(GDBusConnection*, const char*, const char*, const char* interface, const char* method,
-                    GVariant* parameters, GDBusMethodInvocation* invocation, gpointer self)
+void MethodCallback(GDBusConnection*, const char*, const char*, const char*, const char*, GVariant*,
+                    GDBusMethodInvocation* invocation, gpointer self)
 {
-    static_cast<Mpris*>(self)->Call(interface, method, parameters, invocation);
+    static_cast<Mpris*>(self)->Call(invocation);
 }
 
 GVariant* PropertyCallback(GDBusConnection*, const char*, const char*, const char* interface, const char* property,
@@ -91,60 +94,81 @@ GVariant* PropertyCallback(GDBusConnection*, const char*, const char*, const cha
 
 const GDBusInterfaceVTable kVTable = {MethodCallback, PropertyCallback, nullptr, {}};
 
-// The emblem as a PNG file in the user's cache directory, written the first
-// time; its file URI, or "" when it cannot be written.
+// The emblem as a PNG file in the user's cache directory, written again
+// whenever what is there differs from the package's (a file left empty or
+// half-written, an emblem from an older disk); its file URI, or "" when it
+// cannot be written.
 std::string EmblemUrl()
 {
-    gchar* directory = g_build_filename(g_get_user_cache_dir(), "quillomere", nullptr);
-    gchar* path = g_build_filename(directory, "emblem.png", nullptr);
-    std::string url;
-    bool ready = g_file_test(path, G_FILE_TEST_EXISTS);
-    if (!ready && g_mkdir_with_parents(directory, 0755) == 0) {
-        try {
-            reride::FileStream in(kEmblem, reride::kFileRead);
-            std::vector<char> bytes(in.GetSize());
-            if (in.Read(bytes.data(), static_cast<uint32_t>(bytes.size())) == bytes.size())
-                ready = g_file_set_contents(path, bytes.data(), static_cast<gssize>(bytes.size()), nullptr);
-        } catch (const reride::Exception& error) {
-            reride::dprintf("%s: %s", "Mpris", error.GetMessage());
+    std::vector<char> bytes;
+    try {
+        reride::FileStream in(kEmblem, reride::kFileRead);
+        bytes.resize(in.GetSize());
+        if (in.Read(bytes.data(), static_cast<uint32_t>(bytes.size())) != bytes.size())
+            bytes.clear();
+    } catch (const reride::Exception& error) {
+        reride::dprintf("%s: %s", "Mpris", error.GetMessage());
+        bytes.clear();
+    }
+    if (bytes.empty())
+        return "";
+    g_autofree gchar* directory = g_build_filename(g_get_user_cache_dir(), "quillomere", nullptr);
+    g_autofree gchar* path = g_build_filename(directory, "emblem.png", nullptr);
+    g_autofree gchar* cached = nullptr;
+    gsize cachedSize = 0;
+    const bool current = g_file_get_contents(path, &cached, &cachedSize, nullptr) && cachedSize == bytes.size() &&
+                         std::memcmp(cached, bytes.data(), bytes.size()) == 0;
+    if (!current) {
+        g_autoptr(GError) error = nullptr;
+        // g_file_set_contents writes a new file and renames it over the old.
+        if (g_mkdir_with_parents(directory, 0755) != 0 ||
+            !g_file_set_contents(path, bytes.data(), static_cast<gssize>(bytes.size()), &error)) {
+            reride::dprintf("%s: the emblem cannot be written to %s (%s)", "Mpris", path,
+                            error ? error->message : g_strerror(errno));
+            return "";
         }
     }
-    if (ready) {
-        if (gchar* uri = g_filename_to_uri(path, nullptr, nullptr)) {
-            url = uri;
-            g_free(uri);
-        }
-    }
-    g_free(path);
-    g_free(directory);
-    return url;
+    g_autofree gchar* uri = g_filename_to_uri(path, nullptr, nullptr);
+    return uri ? uri : "";
 }
 
 } // namespace
 
-Mpris::Mpris(MediaControls& controls) : controls_(controls)
+Mpris::Mpris(SessionBus& bus, MediaControls& controls, std::function<void()> raise)
+    : bus_(bus), controls_(controls), raise_(std::move(raise))
 {
-    GError* error = nullptr;
-    connection_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-    if (!connection_) {
-        reride::dprintf("%s: No session bus, media keys are off (%s)", "Mpris", error ? error->message : "");
-        g_clear_error(&error);
+    if (!bus_.IsConnected())
+        return;
+    g_autoptr(GError) error = nullptr;
+    introspection_ = g_dbus_node_info_new_for_xml(kIntrospection, &error);
+    if (!introspection_) {
+        reride::dprintf("%s: %s", "Mpris", error ? error->message : "the interface description does not read");
         return;
     }
-    // The player outlives its bus: losing it must not end the program.
-    g_dbus_connection_set_exit_on_close(connection_, FALSE);
-    introspection_ = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
-    for (int i = 0; i < 2; ++i) {
-        registrations_[i] = g_dbus_connection_register_object(connection_, kObjectPath,
-                                                              introspection_->interfaces[i], &kVTable, this,
-                                                              nullptr, &error);
-        if (!registrations_[i]) {
-            reride::dprintf("%s: %s", "Mpris", error ? error->message : "object not registered");
-            g_clear_error(&error);
+    {
+        // Calls for the objects wait in the bus's own context for Poll.
+        SessionBus::Scope scope(bus_);
+        for (int i = 0; i < 2; ++i) {
+            registrations_[i] = g_dbus_connection_register_object(bus_.Connection(), kObjectPath,
+                                                                  introspection_->interfaces[i], &kVTable, this,
+                                                                  nullptr, &error);
+            if (!registrations_[i]) {
+                reride::dprintf("%s: %s", "Mpris", error ? error->message : "object not registered");
+                g_clear_error(&error);
+            }
         }
     }
-    owner_ = g_bus_own_name_on_connection(connection_, kBusName, G_BUS_NAME_OWNER_FLAGS_NONE, nullptr, nullptr,
-                                          nullptr, nullptr);
+    // A disk started on purpose beside another (--new-instance) finds the
+    // name taken: it is then one instance among several, as the interface
+    // names them.
+    busName_ = kBusName;
+    if (bus_.RequestName(kBusName) != SessionBus::Name::kOwned) {
+        busName_ = std::string(kBusName) + ".instance" + std::to_string(getpid());
+        if (bus_.RequestName(busName_.c_str()) != SessionBus::Name::kOwned) {
+            reride::dprintf("%s: the names %s and %s are taken", "Mpris", kBusName, busName_.c_str());
+            busName_.clear();
+        }
+    }
     artUrl_ = EmblemUrl();
     seen_.status = controls_.GetStatus();
     seen_.song = controls_.GetSongNumber();
@@ -155,27 +179,26 @@ Mpris::Mpris(MediaControls& controls) : controls_(controls)
 
 Mpris::~Mpris()
 {
-    if (owner_)
-        g_bus_unown_name(owner_);
+    // Calls not served are answered, so that no client waits for a reply.
+    for (GDBusMethodInvocation* call : waiting_)
+        g_dbus_method_invocation_return_value(call, nullptr);
     for (unsigned registration : registrations_)
         if (registration)
-            g_dbus_connection_unregister_object(connection_, registration);
-    if (connection_) {
-        g_dbus_connection_flush_sync(connection_, nullptr, nullptr);
-        g_object_unref(connection_);
-    }
+            g_dbus_connection_unregister_object(bus_.Connection(), registration);
     if (introspection_)
         g_dbus_node_info_unref(introspection_);
-    // Calls still queued for this object would find it gone.
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
 }
 
 void Mpris::Poll()
 {
-    if (!connection_)
+    if (!introspection_)
         return;
-    while (g_main_context_iteration(nullptr, FALSE)) {
+    bus_.Dispatch();
+    // The player acts on a few calls a turn; more wait for the next ones.
+    for (int i = 0; i < kCallsPerTurn && !waiting_.empty(); ++i) {
+        GDBusMethodInvocation* call = waiting_.front();
+        waiting_.pop_front();
+        Serve(call);
     }
 
     Seen now;
@@ -207,7 +230,7 @@ void Mpris::Poll()
         seen_.position + (seen_.status == MediaControls::Status::kPlaying ? now.when - seen_.when : 0);
     if (now.song == seen_.song && now.status == MediaControls::Status::kPlaying &&
         std::llabs(now.position - expected) > kJumpTolerance)
-        g_dbus_connection_emit_signal(connection_, nullptr, kObjectPath, kPlayer, "Seeked",
+        g_dbus_connection_emit_signal(bus_.Connection(), nullptr, kObjectPath, kPlayer, "Seeked",
                                       g_variant_new("(x)", static_cast<gint64>(now.position)), nullptr);
     seen_ = now;
 }
@@ -221,7 +244,7 @@ void Mpris::Announce(const char* interface, const char* const* properties)
             g_variant_builder_add(&values, "{sv}", *name, value);
     GVariantBuilder invalidated;
     g_variant_builder_init(&invalidated, G_VARIANT_TYPE("as"));
-    g_dbus_connection_emit_signal(connection_, nullptr, kObjectPath, "org.freedesktop.DBus.Properties",
+    g_dbus_connection_emit_signal(bus_.Connection(), nullptr, kObjectPath, "org.freedesktop.DBus.Properties",
                                   "PropertiesChanged", g_variant_new("(sa{sv}as)", interface, &values, &invalidated),
                                   nullptr);
 }
@@ -250,12 +273,23 @@ void Mpris::SeekBy(int64_t offset)
         controls_.Jump(static_cast<int>(steps));
 }
 
-void Mpris::Call(const char* interface, const char* method, GVariant* parameters, GDBusMethodInvocation* invocation)
+void Mpris::Call(GDBusMethodInvocation* invocation)
 {
+    // The queue holds the reference GDBus handed over; the reply gives it back.
+    waiting_.push_back(invocation);
+}
+
+void Mpris::Serve(GDBusMethodInvocation* invocation)
+{
+    const char* interface = g_dbus_method_invocation_get_interface_name(invocation);
+    const char* method = g_dbus_method_invocation_get_method_name(invocation);
+    GVariant* parameters = g_dbus_method_invocation_get_parameters(invocation);
     const bool player = std::strcmp(interface, kPlayer) == 0;
     const bool active = controls_.IsActive();
     if (!player) {
-        // Neither Raise nor Quit is offered (CanRaise, CanQuit are false).
+        // Quit is not offered (CanQuit is false); Raise is, in every state.
+        if (std::strcmp(method, "Raise") == 0 && raise_)
+            raise_();
     } else if (!active) {
         // The intro and the outro answer and ignore the controls.
     } else if (std::strcmp(method, "Next") == 0) {
@@ -315,8 +349,10 @@ GVariant* Mpris::Property(const char* interface, const char* property) const
 {
     auto is = [property](const char* name) { return std::strcmp(property, name) == 0; };
     if (std::strcmp(interface, kRoot) == 0) {
-        if (is("CanQuit") || is("CanRaise") || is("HasTrackList"))
+        if (is("CanQuit") || is("HasTrackList"))
             return g_variant_new_boolean(FALSE);
+        if (is("CanRaise"))
+            return g_variant_new_boolean(raise_ != nullptr);
         if (is("Identity"))
             return g_variant_new_string("Quillomere");
         if (is("DesktopEntry"))

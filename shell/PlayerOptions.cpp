@@ -4,7 +4,7 @@
 
 const char* PlayerUsageText()
 {
-    return "usage: quillomere [RENDERER]\n"
+    return "usage: quillomere [--new-instance] [RENDERER]\n"
            "       quillomere --export DIR [--format flac|wav|ogg]\n"
            "       quillomere --help | --version\n"
            "\n"
@@ -18,6 +18,9 @@ const char* PlayerUsageText()
            "                   number, through the jukebox's own sound engine and\n"
            "                   settings; needs no display and no sound device\n"
            "  --format FORMAT  flac (the default), wav or ogg for --export\n"
+           "  --new-instance   start another disk even when one is running (otherwise\n"
+           "                   the running disk's window is brought forward and this\n"
+           "                   launch ends)\n"
            "  --help           show this text and exit\n"
            "  --version        show the release and exit\n"
            "\n"
@@ -60,6 +63,8 @@ bool ParsePlayerOptions(int argc, char** argv, PlayerOptions& options, std::stri
                 error = "unknown format '" + options.exportFormat + "' (flac, wav or ogg)";
                 return false;
             }
+        } else if (arg == "--new-instance") {
+            options.newInstance = true;
         } else if (!arg.empty() && arg[0] == '-') {
             error = "unknown option '" + arg + "'";
             return false;

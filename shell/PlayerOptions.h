@@ -11,6 +11,7 @@ struct PlayerOptions {
     std::string renderer;        // empty: the default renderer
     std::string exportDirectory; // Mode::Export
     std::string exportFormat = "flac";
+    bool newInstance = false;    // start even when another disk runs
 };
 
 // argv[0] is the program. False with a one-line reason on a command line the

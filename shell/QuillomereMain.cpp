@@ -9,6 +9,8 @@
 #include "Mpris.h"
 #include "PlayerOptions.h"
 #include "QmVersion.h"
+#include "SessionBus.h"
+#include "SingleInstance.h"
 #include "SongExport.h"
 #include "Window.h"
 #include "reride/Debug.h"
@@ -36,12 +38,27 @@ int QuillomereMain(int argc, char** argv)
         return ExportSongs(options.exportDirectory, format);
     }
 
+    // Before anything is written: a later launch leaves the log alone.
+    SessionBus bus;
+    SingleInstance instance(bus);
+    if (!options.newInstance) {
+        std::string message;
+        switch (instance.TryClaim(message)) {
+        case SingleInstance::Claim::kFirst: break;
+        case SingleInstance::Claim::kHandedOver:
+        case SingleInstance::Claim::kAlreadyRunning: std::printf("quillomere: %s\n", message.c_str()); return 0;
+        case SingleInstance::Claim::kNoAnswer: std::fprintf(stderr, "quillomere: %s\n", message.c_str()); return 1;
+        }
+    }
+
     reride::SetDebugFile("quill.log", false);
     reride::dprintf("%s launched, version 1.0, build #12", "Quillomere");
     reride::dprintf("Command line:");
     for (int i = 0; i < argc; ++i)
         reride::dprintf("-- [%d]=%s", i, argv[i]);
     reride::dprintf("%s", "");
+    if (!bus.IsConnected())
+        reride::dprintf("%s: No session bus, media keys are off (%s)", "Mpris", bus.Error().c_str());
 
     reride::Exception::SetText("Quillomere");
     reride::Exception::SetLogo("res.pak/qm_exception.jp2");
@@ -58,9 +75,14 @@ int QuillomereMain(int argc, char** argv)
         {
             // On the bus only while the window's objects are there to answer.
             JukeboxControls controls;
-            Mpris mpris(controls);
+            Mpris mpris(bus, controls, [window] { window->Raise(); });
+            instance.OnActivate([window](const std::string&) {
+                reride::dprintf("Brought forward at another launch's request");
+                window->Raise();
+            });
             while (window->PumpEvents() && window->OnFrame())
                 mpris.Poll();
+            instance.OnActivate(nullptr);
         }
         delete window;
         return 0;

@@ -88,6 +88,29 @@ void WindowBase::ShowWindow()
     }
 }
 
+void WindowBase::Raise()
+{
+    if (!handle_.window)
+        return;
+    const uint32_t flags = SDL_GetWindowFlags(handle_.window);
+    if (flags & SDL_WINDOW_HIDDEN)
+        SDL_ShowWindow(handle_.window);
+    if (flags & SDL_WINDOW_MINIMIZED)
+        SDL_RestoreWindow(handle_.window);
+    // SDL's flags follow the events it has read so far: a window hidden or
+    // iconified a moment ago still counts as shown. Mapping it again is what
+    // brings it back on X11 (from the iconic state too), and harmless when
+    // it is already there.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(handle_.window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        XMapRaised(info.info.x11.display, info.info.x11.window);
+        XFlush(info.info.x11.display);
+    }
+    SDL_RaiseWindow(handle_.window);
+    UpdateVisibility();
+}
+
 // SDL tells of hiding and minimising but not of covering; X11 does, to a
 // window that asks for visibility events (without a compositor).
 void WindowBase::WatchCovering()

@@ -55,6 +55,9 @@ public:
     // when the video system or the window cannot be created.
     void Open(int width, int height, const char* title, uint32_t flags);
     void ShowWindow();
+    // Brings the window to the front: shown again when hidden, restored when
+    // minimised (another launch of the program, a "now playing" panel).
+    void Raise();
     // Runs until OnFrame returns false or the window is closed; returns 0.
     int MainLoop();
     const WinHandle* GetHandle() const { return &handle_; }
