@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include <unistd.h>
 
@@ -29,6 +30,15 @@ void ShellFixture::SetUp()
     const char* home = std::getenv("XDG_CONFIG_HOME");
     oldConfigHome_ = home ? home : "";
     setenv("XDG_CONFIG_HOME", (dir_.Path() + "/config").c_str(), 1);
+    // A player started here is on no session bus and keeps its one-disk
+    // lock here: tests running side by side are not later launches of one
+    // another, and none of them takes names on the runner's bus.
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    oldBus_ = bus ? bus : "";
+    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + dir_.Path() + "/no-bus").c_str(), 1);
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    oldRuntime_ = runtime ? runtime : "";
+    setenv("XDG_RUNTIME_DIR", dir_.Path().c_str(), 1);
 
     std::filesystem::create_directories(dir_.Path() + "/res.pak");
     std::filesystem::copy_file(std::string(QM_SOURCE_DIR) + "/content/default.xml",
@@ -60,6 +70,13 @@ void ShellFixture::TearDown()
         unsetenv("XDG_CONFIG_HOME");
     else
         setenv("XDG_CONFIG_HOME", oldConfigHome_.c_str(), 1);
+    for (const auto& [name, old] : {std::pair<const char*, const std::string&>{"DBUS_SESSION_BUS_ADDRESS", oldBus_},
+                                    {"XDG_RUNTIME_DIR", oldRuntime_}}) {
+        if (old.empty())
+            unsetenv(name);
+        else
+            setenv(name, old.c_str(), 1);
+    }
 }
 
 void ShellFixture::ResetGlobals()

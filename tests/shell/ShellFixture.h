@@ -32,4 +32,6 @@ private:
     std::string oldCwd_;
     std::string oldConfigHome_;
     std::string oldDisplay_;
+    std::string oldBus_;
+    std::string oldRuntime_;
 };
