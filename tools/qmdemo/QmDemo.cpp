@@ -15,6 +15,7 @@
 #include "BuiltinObjects.h"
 #include "DemoBase.h"
 #include "FrameGrab.h"
+#include "Interruption.h"
 #include "LogEcho.h"
 #include "MusicPlayer.h"
 #include "Options.h"
@@ -95,6 +96,8 @@ int LoadAndRun(vantor::DemoBase& demo, const reride::TiXmlElement* root, const q
         return 1;
     }
     echo.Flush();
+    if (qmcli::Interrupted())
+        return qmcli::ReportInterruption("qmdemo");
     switch (options.mode) {
     case qmdemo::Mode::Frames:
         return Frames(demo, options);
@@ -187,6 +190,9 @@ int main(int argc, char** argv)
         std::fputs(qmdemo::UsageText(), stdout);
         return 0;
     }
+    // Before SDL starts, which would otherwise take the signals for itself
+    // and turn them into a quit event that an export never reads.
+    qmcli::CatchInterruptions();
 
     if (!reride::SetDebugFile(kLogFile, false))
         std::fprintf(stderr, "qmdemo: %s cannot be written; the log goes nowhere\n", kLogFile);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FrameGrab.h"
+#include "Interruption.h"
 #include "MusicPlayer.h"
 #include "PartFile.h"
 #include "SongRenderer.h"
@@ -99,6 +100,10 @@ int ExportVideo(vantor::DemoBase& demo, const std::string& musicName, const Vide
     Clock::duration rendering{};
     const Clock::time_point started = Clock::now();
     for (long i = 0; i < frames; ++i) {
+        if (qmcli::Interrupted()) {
+            progress.End();
+            return qmcli::ReportInterruption("qmdemo");
+        }
         const uint64_t sinceFrom = static_cast<uint64_t>(i) * 1000 / static_cast<uint64_t>(request.fps);
         const Clock::time_point before = Clock::now();
         GrabFrame(demo, request.from + static_cast<uint32_t>(sinceFrom), frame);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "Interruption.h"
 #include "SC_Scene.h"
 #include "SC_Shader.h"
 #include "SceneCheck.h"
@@ -62,6 +63,9 @@ const char kUsage[] =
     "      SDL_VIDEODRIVER=offscreen). The scene's res.pak/ names are read from\n"
     "      DIR, by default the directory above the scene file's own (or the\n"
     "      res.pak directory it lies in), where import's textures resolve.\n"
+    "  Ctrl-C or SIGTERM stops an import, removing what it had begun to write\n"
+    "  (and nothing that was there before), and closes view's window; the exit\n"
+    "  status is then 130 (Ctrl-C) or 143 (SIGTERM).\n"
     "  qmscene --help\n"
     "      Shows this text.\n"
     "  qmscene --version\n"
@@ -155,6 +159,8 @@ int Import(int argc, char** argv)
     std::string report;
     const bool imported = qmscene::ImportScene(argv[2], argv[3], options, report);
     std::fputs(report.c_str(), imported ? stdout : stderr);
+    if (!imported && qmcli::Interrupted())
+        return qmcli::ReportInterruption("qmscene");
     return imported ? 0 : 1;
 }
 
@@ -198,6 +204,8 @@ int main(int argc, char** argv)
         return answered;
     if (argc < 2)
         return Usage("no command given");
+    // Before SDL starts, which would otherwise take the signals for itself.
+    qmcli::CatchInterruptions();
     const std::string command = argv[1];
     try {
         if (command == "print" || command == "check") {

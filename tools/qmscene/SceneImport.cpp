@@ -19,6 +19,7 @@
 #include "Quaternion.h"
 #include "SC_Scene.h"
 #include "Framing.h"
+#include "Interruption.h"
 #include "PartFile.h"
 #include "TextureExport.h"
 #include "reride/Exception.h"
@@ -126,6 +127,8 @@ public:
         scene.timeScale = options_.timeScale;
         ConvertMeshes(scene);
         ConvertMaterials(scene);
+        if (qmcli::Interrupted())
+            return false;
         ConvertNode(scene, source_.mRootNode, -1);
         ConvertCameras(scene);
         ConvertLights(scene);
@@ -199,9 +202,10 @@ private:
             std::memcpy(scene.vertexPool.data.data(), pool.data(), scene.vertexPool.data.size());
     }
 
+    // Stops early on Ctrl-C: a model's pictures are most of an import's time.
     void ConvertMaterials(plenor::SC_Scene& scene)
     {
-        for (unsigned i = 0; i < source_.mNumMaterials; ++i) {
+        for (unsigned i = 0; i < source_.mNumMaterials && !qmcli::Interrupted(); ++i) {
             const aiMaterial& source = *source_.mMaterials[i];
             auto material = std::make_unique<plenor::SC_Material>();
             auto shader = std::make_unique<plenor::SC_Shader>();
@@ -677,6 +681,8 @@ bool ImportScene(const char* input, const char* output, const ImportOptions& opt
     }
     // Released on every way out, the exceptions' too.
     const std::unique_ptr<const aiScene, void (*)(const aiScene*)> held(source, aiReleaseImport);
+    if (qmcli::Interrupted())
+        return false;
     const std::string name = input;
     const size_t dot = name.find_last_of("./");
     std::string format = dot != std::string::npos && name[dot] == '.' ? name.substr(dot + 1) : std::string();
@@ -725,6 +731,9 @@ bool ImportScene(const char* input, const char* output, const ImportOptions& opt
         report += std::string("qmscene: ") + part.Path() + ": cannot be written: " + problem + "\n";
         return false;
     }
+    // The last moment to stop: after it the pictures and the scene go in place.
+    if (qmcli::Interrupted())
+        return false;
     if (!textures.Commit(problem)) {
         report += "qmscene: " + problem + "\n";
         return false;

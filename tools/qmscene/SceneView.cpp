@@ -13,6 +13,7 @@
 
 #include "BackgroundCleaner.h"
 #include "DemoBase.h"
+#include "Interruption.h"
 #include "MusicPlayer.h"
 #include "ObjectRegistry.h"
 #include "SO_3DScene.h"
@@ -200,7 +201,8 @@ int Show(vantor::DemoBase& demo, plenor::SO_3DScene& object)
     // A model standing still, or a window that cannot be seen, draws nothing.
     bool drawn = false, seen = true;
     double drawnTime = 0;
-    while (window->PumpEvents() && !window->IsStopRequested()) {
+    // Ctrl-C in the terminal closes the window as Escape does.
+    while (window->PumpEvents() && !window->IsStopRequested() && !qmcli::Interrupted()) {
         bool changed = window->TakeExposed() || !drawn || (!seen && window->IsVisible());
         seen = window->IsVisible();
         int x = 0, y = 0;
@@ -231,7 +233,7 @@ int Show(vantor::DemoBase& demo, plenor::SO_3DScene& object)
         device->Present(kPresentFrame);
         pacer.Wait();
     }
-    return 0;
+    return qmcli::Interrupted() ? qmcli::ReportInterruption("qmscene") : 0;
 }
 
 // The scene to show, as the 3D scene object names it: a scene file through
