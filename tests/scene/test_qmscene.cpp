@@ -994,6 +994,38 @@ TEST(Qmscene, ImportConvertsTgaAndBmpTexturesToPng)
     EXPECT_EQ(0, Qmscene("check " + scene).status);
 }
 
+// A model is viewed through an import into a directory of the view's own,
+// made where $TMPDIR says and gone afterwards, whether the view worked or
+// not; where none can be made, the view says so.
+TEST(Qmscene, ViewKeepsItsImportInTmpdirAndRemovesIt)
+{
+    qmtest::TempDir dir;
+    const std::string glb = dir.Write("square.glb", Glb(EncodePicture({0xFFFF0000, 0xFF00FF00}, "png")));
+    dir.Write("broken.glb", std::string("glTF and nothing more"));
+    dir.Write("tmp/placeholder", std::string());
+    const std::string before = "cd '" + dir.Path() + "' && env -u DISPLAY SDL_VIDEODRIVER=offscreen " +
+                               "ASAN_OPTIONS=detect_leaks=0 TMPDIR='" + dir.Path() + "/tmp' ";
+    struct Case {
+        const char* arguments;
+        int status;
+    };
+    for (const Case& c : {Case{"square.glb --frame 0 --out view.png", 0}, Case{"broken.glb --frame 0 --out b.png", 1},
+                          Case{"square.glb --frame 0 --out nowhere/view.png", 1}}) {
+        const ToolRun run = Qmscene(std::string("view ") + c.arguments, before);
+        EXPECT_EQ(c.status, run.status) << c.arguments << "\n" << run.output;
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path() + "/tmp"))
+            left.push_back(entry.path().filename().string());
+        EXPECT_EQ(std::vector<std::string>{"placeholder"}, left) << c.arguments;
+    }
+
+    const ToolRun nowhere = Qmscene("view square.glb --frame 0 --out view.png",
+                                    "cd '" + dir.Path() + "' && env -u DISPLAY SDL_VIDEODRIVER=offscreen " +
+                                        "ASAN_OPTIONS=detect_leaks=0 TMPDIR='" + dir.Path() + "/none' ");
+    EXPECT_EQ(1, nowhere.status) << nowhere.output;
+    EXPECT_NE(std::string::npos, nowhere.output.find("no temporary directory can be made")) << nowhere.output;
+}
+
 // A frame of the textured square: red on the left, green on the right, lit.
 void ExpectRedLeftGreenRight(const std::string& file)
 {
