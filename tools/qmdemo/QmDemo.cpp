@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include "CommandLine.h"
 #include "BuiltinObjects.h"
 #include "DemoBase.h"
@@ -193,6 +197,9 @@ int main(int argc, char** argv)
     // Before SDL starts, which would otherwise take the signals for itself
     // and turn them into a quit event that an export never reads.
     qmcli::CatchInterruptions();
+    // The video encoders' own chatter stays out of the terminal; their
+    // errors come back as results.
+    av_log_set_level(AV_LOG_ERROR);
 
     if (!reride::SetDebugFile(kLogFile, false))
         std::fprintf(stderr, "qmdemo: %s cannot be written; the log goes nowhere\n", kLogFile);
