@@ -181,14 +181,12 @@ bool TexelsToPng(const aiTexture& texture, const std::string& name, std::vector<
         return false;
     }
     try {
-        reride::Bitmap picture(static_cast<int>(texture.mWidth), static_cast<int>(texture.mHeight),
-                               reride::PixelFormat::ARGB8888());
-        for (uint32_t y = 0; y < texture.mHeight; ++y)
-            for (uint32_t x = 0; x < texture.mWidth; ++x) {
-                const aiTexel& t = texture.pcData[y * texture.mWidth + x];
-                picture.SetPixel(static_cast<int>(x), static_cast<int>(y),
-                                 uint32_t(t.a) << 24 | uint32_t(t.r) << 16 | uint32_t(t.g) << 8 | t.b);
-            }
+        // Texels are laid out as the picture's own 32-bit pixels are (B, G, R,
+        // A), so the rows are taken as they are.
+        static_assert(sizeof(aiTexel) == 4, "a texel is four bytes");
+        reride::Bitmap picture;
+        picture.SetImage(static_cast<int>(texture.mWidth), static_cast<int>(texture.mHeight),
+                         reride::PixelFormat::ARGB8888(), texture.pcData, static_cast<int>(texture.mWidth * 4));
         return EncodePng(picture, name, png, problem);
     } catch (const reride::Exception& e) {
         problem = e.GetMessage();
