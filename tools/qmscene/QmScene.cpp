@@ -64,13 +64,13 @@ const char kUsage[] =
     "      SDL_VIDEODRIVER=offscreen). The scene's res.pak/ names are read from\n"
     "      DIR, by default the directory above the scene file's own (or the\n"
     "      res.pak directory it lies in), where import's textures resolve.\n"
-    "  Ctrl-C or SIGTERM stops an import, removing what it had begun to write\n"
-    "  (and nothing that was there before), and closes view's window; the exit\n"
-    "  status is then 130 (Ctrl-C) or 143 (SIGTERM).\n"
     "  qmscene --help\n"
     "      Shows this text.\n"
     "  qmscene --version\n"
-    "      Shows the release.\n";
+    "      Shows the release.\n"
+    "Ctrl-C or SIGTERM stops an import, removing what it had begun to write (and\n"
+    "nothing that was there before), and closes view's window; the exit status is\n"
+    "then 130 (Ctrl-C) or 143 (SIGTERM).\n";
 
 int Usage(const char* problem)
 {
