@@ -25,7 +25,9 @@ const char* PlayerUsageText()
            "  --version        show the release and exit\n"
            "\n"
            "The log goes to quill.log in the current directory. Exit status: 0 done,\n"
-           "1 an export failed, 2 bad command line, 255 a fatal error (shown in a dialog).\n";
+           "1 an export failed, 2 bad command line, 255 a fatal error (shown in a dialog),\n"
+           "130 (Ctrl-C) or 143 (SIGTERM) an export interrupted: the songs finished stay,\n"
+           "the one begun is removed.\n";
 }
 
 bool ParsePlayerOptions(int argc, char** argv, PlayerOptions& options, std::string& error)

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Globals.h"
+#include "Interruption.h"
 #include "JukeboxControls.h"
 #include "Mpris.h"
 #include "PlayerOptions.h"
@@ -35,6 +36,8 @@ int QuillomereMain(int argc, char** argv)
     if (options.mode == PlayerOptions::Mode::Export) {
         ExportFormat format = ExportFormat::Flac;
         ParseExportFormat(options.exportFormat, format); // checked with the command line
+        // Ctrl-C stops the export between blocks, the song begun removed.
+        qmcli::CatchInterruptions();
         return ExportSongs(options.exportDirectory, format);
     }
 

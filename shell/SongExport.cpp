@@ -12,6 +12,7 @@
 #include "ExportProgress.h"
 #include "ExportSongList.h"
 #include "ExportWriter.h"
+#include "Interruption.h"
 #include "SongRenderer.h"
 #include "reride/Config.h"
 #include "reride/Exception.h"
@@ -60,10 +61,11 @@ bool MakeDirectory(const std::string& dir)
     return false;
 }
 
-enum class SongResult { Written, Skipped, WriteFailed };
+enum class SongResult { Written, Skipped, WriteFailed, Interrupted };
 
 // Renders one song into path. A song that cannot be read or played is
-// skipped; a file that cannot be written ends the export.
+// skipped; a file that cannot be written ends the export, and so does
+// Ctrl-C or SIGTERM, the song's file removed.
 SongResult RenderToFile(const ExportSong& song, int number, const ExportSongList& list, const std::string& path,
                       ExportFormat format, int rate, ExportProgress& progress)
 {
@@ -94,6 +96,10 @@ SongResult RenderToFile(const ExportSong& song, int number, const ExportSongList
     std::vector<int16_t> block(kBlockFrames * 2);
     double done = 0.0;
     while (!renderer->Ended()) {
+        if (qmcli::Interrupted()) {
+            progress.Abandon();
+            return SongResult::Interrupted;
+        }
         const size_t frames = renderer->Render(block.data(), kBlockFrames);
         if (frames > 0 && !writer.Write(block.data(), frames)) {
             progress.Abandon();
@@ -170,6 +176,8 @@ int ExportSongs(const std::string& dir, ExportFormat format)
         const std::string name = ExportFileName(i + 1, song.title, format);
         progress.Begin(i + 1, name);
         const SongResult result = RenderToFile(song, i + 1, list, dir + "/" + name, format, rate, progress);
+        if (result == SongResult::Interrupted)
+            return qmcli::ReportInterruption("quillomere");
         if (result == SongResult::WriteFailed)
             return 1; // the next file would fail the same way
         failed = failed || result == SongResult::Skipped;

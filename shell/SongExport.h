@@ -9,7 +9,9 @@ enum class ExportFormat { Wav, Flac, Ogg };
 
 // Renders every song of the package's play list into dir (created when
 // missing), as "NN - Title.<ext>". Returns the process exit code (0 all
-// written, 1 a failure, with its message on stderr). Progress goes to stderr.
+// written, 1 a failure, with its message on stderr, 128 plus the signal's
+// number when Ctrl-C or SIGTERM stopped it: the songs finished are kept, the
+// one begun is removed). Progress goes to stderr.
 int ExportSongs(const std::string& dir, ExportFormat format);
 
 // "wav", "flac" or "ogg".

@@ -57,11 +57,18 @@ void ParseXmlText(TiXmlDocument& doc, const void* data, size_t size)
 
 void LoadXmlDocument(TiXmlDocument& doc, const char* name)
 {
-    std::vector<uint8_t> bytes = ReadWholeFile(name);
-    bytes.insert(bytes.end(), kXmlTextPadding, 0);
+    const std::vector<uint8_t> bytes = ReadWholeFile(name);
+    ParseXmlDocument(doc, name, bytes.data(), bytes.size());
+}
+
+void ParseXmlDocument(TiXmlDocument& doc, const char* name, const void* data, size_t size)
+{
+    std::vector<char> text(size + kXmlTextPadding, '\0');
+    if (size > 0)
+        std::memcpy(text.data(), data, size);
     doc.Clear();
     doc.ClearError();
-    doc.Parse(reinterpret_cast<const char*>(bytes.data()), nullptr, TIXML_ENCODING_UTF8);
+    doc.Parse(text.data(), nullptr, TIXML_ENCODING_UTF8);
     if (doc.Error()) {
         const std::string message = std::string(name) + ": " + doc.ErrorDesc() + " (line " +
                                     std::to_string(doc.ErrorRow()) + ", column " + std::to_string(doc.ErrorCol()) + ")";

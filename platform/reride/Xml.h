@@ -37,4 +37,8 @@ void ParseXmlText(TiXmlDocument& doc, const void* data, size_t size);
 // Exception naming the file, and the parser's reason and place, on failure.
 void LoadXmlDocument(TiXmlDocument& doc, const char* name);
 
+// The same for the text of the file `name` already read (size bytes, no
+// terminating zero needed).
+void ParseXmlDocument(TiXmlDocument& doc, const char* name, const void* data, size_t size);
+
 } // namespace reride

@@ -4,9 +4,11 @@
 // cannot hold is refused with a clear message), and bad command lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sys/wait.h>
@@ -812,6 +814,25 @@ TEST(Qmscene, ImportMakesTheDirectoryOfTheScene)
     EXPECT_NE(std::string::npos, run.output.find("plain: the directory cannot be made")) << run.output;
 }
 
+// A write that fails (here the file size limit) leaves the scene an earlier
+// import wrote as it was, and no half-written file beside it.
+TEST(Qmscene, ImportThatCannotWriteTheSceneKeepsTheEarlierOne)
+{
+    qmtest::TempDir dir;
+    const std::string glb = dir.Write("square.glb", Glb(EncodePicture({0xFFFF0000, 0xFF00FF00}, "png")));
+    const std::string scene = dir.Path() + "/out/square.sc";
+    ToolRun run = Qmscene("import " + glb + " " + scene);
+    ASSERT_EQ(0, run.status) << run.output;
+    const std::string before = qmtest::ReadFileText(scene);
+    ASSERT_GT(before.size(), 512u); // more than the limit below lets through
+
+    run = Qmscene("import " + glb + " " + scene, "ulimit -f 1 && trap '' XFSZ && ");
+    EXPECT_EQ(1, run.status) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("square.sc.part: cannot be written")) << run.output;
+    EXPECT_EQ(before, qmtest::ReadFileText(scene));
+    EXPECT_FALSE(std::ifstream(scene + ".part").good());
+}
+
 TEST(Qmscene, ImportWritesTheTexturesBesideTheSceneAsPng)
 {
     qmtest::TempDir dir;
@@ -876,6 +897,68 @@ TEST(Qmscene, ImportWritesTheTexturesBesideTheSceneAsPng)
     EXPECT_EQ((std::vector<std::string>{name, name}), textured);
 }
 
+// Pictures without a name are written as texture0.png and so on. Each model
+// imported into the same directory keeps its own: a name another file holds
+// is not written over, and the import says what it wrote instead. Imported
+// again, a model writes over its own pictures (its earlier scene names them)
+// rather than leaving them behind under new names.
+TEST(Qmscene, ImportsIntoOneDirectoryKeepTheirOwnPictures)
+{
+    qmtest::TempDir dir;
+    const std::string red = dir.Write("red.glb", Glb(EncodePicture({0xFFFF0000}, "png")));
+    const std::string blue = dir.Write("blue.glb", Glb(EncodePicture({0xFF0000FF}, "png")));
+    const std::string out = dir.Path() + "/out/";
+    const auto picture = [&](const std::string& scene) {
+        std::string name;
+        const std::vector<uint32_t> pixels = ShaderPicture(out + scene, "res.pak/out/", name);
+        return name.substr(name.find_last_of('/') + 1) + (pixels.size() == 1 ? "" : " unreadable");
+    };
+    const auto listing = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(out))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+
+    ToolRun run = Qmscene("import " + red + " " + out + "red.sc");
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_EQ("texture0.png", picture("red.sc"));
+    EXPECT_EQ(std::string::npos, run.output.find("renamed")) << run.output;
+
+    run = Qmscene("import " + blue + " " + out + "blue.sc");
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_EQ("texture0_2.png", picture("blue.sc"));
+    EXPECT_NE(std::string::npos, run.output.find("renamed: texture \"*0\" written as texture0_2.png: texture0.png is "
+                                                 "already there and not this scene's"))
+        << run.output;
+    EXPECT_EQ((std::vector<uint32_t>{0xFFFF0000}), PicturePixels(out + "texture0.png"));
+    EXPECT_EQ((std::vector<uint32_t>{0xFF0000FF}), PicturePixels(out + "texture0_2.png"));
+
+    // Again, unchanged, and then with the red square painted green: each
+    // writes over its own picture.
+    for (const std::string& model : {red, blue}) {
+        run = Qmscene("import " + model + " " + out + (model == red ? "red.sc" : "blue.sc"));
+        ASSERT_EQ(0, run.status) << run.output;
+        EXPECT_EQ(std::string::npos, run.output.find("renamed")) << run.output;
+    }
+    dir.Write("red.glb", Glb(EncodePicture({0xFF00FF00}, "png")));
+    run = Qmscene("import " + red + " " + out + "red.sc");
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_EQ("texture0.png", picture("red.sc"));
+    EXPECT_EQ("texture0_2.png", picture("blue.sc"));
+    EXPECT_EQ((std::vector<uint32_t>{0xFF00FF00}), PicturePixels(out + "texture0.png"));
+    EXPECT_EQ((std::vector<uint32_t>{0xFF0000FF}), PicturePixels(out + "texture0_2.png"));
+    EXPECT_EQ((std::vector<std::string>{"blue.sc", "red.sc", "texture0.png", "texture0_2.png"}), listing());
+
+    // A file of that name put there by hand is no scene's: kept, whatever it holds.
+    dir.Write("out/mine/texture0.png", std::string("not a picture"));
+    run = Qmscene("import " + blue + " " + out + "mine/blue.sc");
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_EQ("not a picture", qmtest::ReadFileText(out + "mine/texture0.png"));
+    EXPECT_NE(std::string::npos, run.output.find("written as texture0_2.png")) << run.output;
+}
+
 // Models made elsewhere often give their materials TGA and BMP pictures;
 // the import carries them as PNG like any other.
 TEST(Qmscene, ImportConvertsTgaAndBmpTexturesToPng)
@@ -909,6 +992,38 @@ TEST(Qmscene, ImportConvertsTgaAndBmpTexturesToPng)
                                              std::string(shader->stages[0].textureName).substr(strlen("res.pak/out/"))));
     EXPECT_EQ((std::vector<std::vector<uint32_t>>{{0xFFFF0000}, {0xFF00FF00}}), pictures);
     EXPECT_EQ(0, Qmscene("check " + scene).status);
+}
+
+// A model is viewed through an import into a directory of the view's own,
+// made where $TMPDIR says and gone afterwards, whether the view worked or
+// not; where none can be made, the view says so.
+TEST(Qmscene, ViewKeepsItsImportInTmpdirAndRemovesIt)
+{
+    qmtest::TempDir dir;
+    const std::string glb = dir.Write("square.glb", Glb(EncodePicture({0xFFFF0000, 0xFF00FF00}, "png")));
+    dir.Write("broken.glb", std::string("glTF and nothing more"));
+    dir.Write("tmp/placeholder", std::string());
+    const std::string before = "cd '" + dir.Path() + "' && env -u DISPLAY SDL_VIDEODRIVER=offscreen " +
+                               "ASAN_OPTIONS=detect_leaks=0 TMPDIR='" + dir.Path() + "/tmp' ";
+    struct Case {
+        const char* arguments;
+        int status;
+    };
+    for (const Case& c : {Case{"square.glb --frame 0 --out view.png", 0}, Case{"broken.glb --frame 0 --out b.png", 1},
+                          Case{"square.glb --frame 0 --out nowhere/view.png", 1}}) {
+        const ToolRun run = Qmscene(std::string("view ") + c.arguments, before);
+        EXPECT_EQ(c.status, run.status) << c.arguments << "\n" << run.output;
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path() + "/tmp"))
+            left.push_back(entry.path().filename().string());
+        EXPECT_EQ(std::vector<std::string>{"placeholder"}, left) << c.arguments;
+    }
+
+    const ToolRun nowhere = Qmscene("view square.glb --frame 0 --out view.png",
+                                    "cd '" + dir.Path() + "' && env -u DISPLAY SDL_VIDEODRIVER=offscreen " +
+                                        "ASAN_OPTIONS=detect_leaks=0 TMPDIR='" + dir.Path() + "/none' ");
+    EXPECT_EQ(1, nowhere.status) << nowhere.output;
+    EXPECT_NE(std::string::npos, nowhere.output.find("no temporary directory can be made")) << nowhere.output;
 }
 
 // A frame of the textured square: red on the left, green on the right, lit.

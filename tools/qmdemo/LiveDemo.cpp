@@ -126,8 +126,8 @@ std::unique_ptr<vantor::DemoBase> LiveDemo::Build(reride::TiXmlDocument& documen
 
 std::unique_ptr<vantor::DemoBase> LiveDemo::BuildFromText(const std::string& text)
 {
-    reride::TiXmlDocument document(script_.c_str());
-    reride::ParseXmlText(document, text.data(), text.size());
+    reride::TiXmlDocument document;
+    reride::ParseXmlDocument(document, script_.c_str(), text.data(), text.size());
     return Build(document);
 }
 
@@ -136,9 +136,11 @@ bool LiveDemo::Load(bool fresh)
     std::string text;
     try {
         named_.assign(1, FileOnDisk(script_));
+        // Read once: the text kept as the last good one is the text that
+        // loaded, even when an editor saves again meanwhile.
         text = ReadText(script_);
         reride::TiXmlDocument document;
-        reride::LoadXmlDocument(document, script_.c_str());
+        reride::ParseXmlDocument(document, script_.c_str(), text.data(), text.size());
         named_.clear();
         named_.push_back(FileOnDisk(script_));
         CollectNames(document.FirstChildElement(), named_);

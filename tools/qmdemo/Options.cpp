@@ -78,7 +78,7 @@ const char* UsageText()
            "                   through the sound engine, into a video file: .mp4 (H.264\n"
            "                   CRF 18 and AAC), .mkv (the same, or with --lossless FFV1 and\n"
            "                   FLAC) or .webm (VP9 and Opus); written as OUT.part and\n"
-           "                   renamed when complete\n"
+           "                   renamed when complete; Ctrl-C stops it and removes it\n"
            "  --fps N          frames a second of the video (default 60)\n"
            "  --size WxH       size of the video (default 640x480, the renderer's size;\n"
            "                   other sizes are scaled with a Lanczos filter; even numbers)\n"
@@ -89,7 +89,9 @@ const char* UsageText()
            "  --version        show the release and exit\n"
            "\n"
            "The log goes to quill.log in the current directory and to stderr.\n"
-           "Exit status: 0 done, 1 the script or a file failed, 2 bad command line.\n";
+           "Ctrl-C or SIGTERM closes the window as Escape does and stops a video.\n"
+           "Exit status: 0 done, 1 the script or a file failed, 2 bad command line,\n"
+           "130 (Ctrl-C) or 143 (SIGTERM) interrupted.\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error)

@@ -11,10 +11,15 @@
 #include <string>
 #include <vector>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include "CommandLine.h"
 #include "BuiltinObjects.h"
 #include "DemoBase.h"
 #include "FrameGrab.h"
+#include "Interruption.h"
 #include "LogEcho.h"
 #include "MusicPlayer.h"
 #include "Options.h"
@@ -95,6 +100,8 @@ int LoadAndRun(vantor::DemoBase& demo, const reride::TiXmlElement* root, const q
         return 1;
     }
     echo.Flush();
+    if (qmcli::Interrupted())
+        return qmcli::ReportInterruption("qmdemo");
     switch (options.mode) {
     case qmdemo::Mode::Frames:
         return Frames(demo, options);
@@ -187,6 +194,12 @@ int main(int argc, char** argv)
         std::fputs(qmdemo::UsageText(), stdout);
         return 0;
     }
+    // Before SDL starts, which would otherwise take the signals for itself
+    // and turn them into a quit event that an export never reads.
+    qmcli::CatchInterruptions();
+    // The video encoders' own chatter stays out of the terminal; their
+    // errors come back as results.
+    av_log_set_level(AV_LOG_ERROR);
 
     if (!reride::SetDebugFile(kLogFile, false))
         std::fprintf(stderr, "qmdemo: %s cannot be written; the log goes nowhere\n", kLogFile);

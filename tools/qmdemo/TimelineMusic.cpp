@@ -77,7 +77,8 @@ bool TimelineMusic::Load(const reride::String& name, bool)
     loaded_ = bytes;
     reloaded_ = true;
     if (vantor::IsStreamFile(name.c_str())) {
-        handle_ = Bass().StreamCreateFile(true, bytes.data(), 0, static_cast<uint32_t>(bytes.size()), 0x20000);
+        handle_ = Bass().StreamCreateFile(true, bytes.data(), 0, static_cast<uint32_t>(bytes.size()),
+                                          BASS_STREAM_DECODE_ALL);
         streamMap_ = bass::StreamChannel::Open(std::move(bytes), 0);
     } else {
         handle_ = Bass().MusicLoad(true, bytes.data(), 0, static_cast<uint32_t>(bytes.size()), kModuleFlags);

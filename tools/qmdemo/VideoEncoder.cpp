@@ -72,10 +72,39 @@ bool ChooseVideoFormat(const std::string& path, bool lossless, VideoFormat& form
     return true;
 }
 
-VideoEncoder::~VideoEncoder()
+void FreeContainer::operator()(AVFormatContext* container) const
 {
-    Close();
+    if (container->pb)
+        avio_closep(&container->pb);
+    avformat_free_context(container);
 }
+
+void FreeCodec::operator()(AVCodecContext* codec) const
+{
+    avcodec_free_context(&codec);
+}
+
+void FreeFrame::operator()(AVFrame* frame) const
+{
+    av_frame_free(&frame);
+}
+
+void FreePacket::operator()(AVPacket* packet) const
+{
+    av_packet_free(&packet);
+}
+
+void FreeScaler::operator()(SwsContext* scaler) const
+{
+    sws_freeContext(scaler);
+}
+
+void FreeResampler::operator()(SwrContext* resampler) const
+{
+    swr_free(&resampler);
+}
+
+VideoEncoder::~VideoEncoder() = default;
 
 bool VideoEncoder::Fail(const std::string& what, int code)
 {
@@ -85,22 +114,24 @@ bool VideoEncoder::Fail(const std::string& what, int code)
 
 bool VideoEncoder::Open(const std::string& path, const VideoFormat& format, const VideoSettings& settings)
 {
-    Close();
-    // The encoders' own chatter stays out of the terminal; their errors
-    // come back as results.
-    av_log_set_level(AV_LOG_ERROR);
     path_ = path;
+    if (container_)
+        return Fail("is already open", 0);
     settings_ = settings;
-    int code = avformat_alloc_output_context2(&container_, nullptr, format.muxer, path.c_str());
+    AVFormatContext* container = nullptr;
+    int code = avformat_alloc_output_context2(&container, nullptr, format.muxer, path.c_str());
+    container_.reset(container);
     if (code < 0 || !container_)
         return Fail(std::string("FFmpeg cannot write ") + format.muxer + " files", code);
     if (!OpenVideo(format) || (settings_.sampleRate > 0 && !OpenAudio(format)))
         return false;
-    packet_ = av_packet_alloc();
+    packet_.reset(av_packet_alloc());
+    if (!packet_)
+        return Fail("no memory for a packet", AVERROR(ENOMEM));
     code = avio_open(&container_->pb, path.c_str(), AVIO_FLAG_WRITE);
     if (code < 0)
         return Fail("cannot be written", code);
-    code = avformat_write_header(container_, nullptr);
+    code = avformat_write_header(container_.get(), nullptr);
     if (code < 0)
         return Fail("cannot write the container's header", code);
     headerWritten_ = true;
@@ -112,7 +143,9 @@ bool VideoEncoder::OpenVideo(const VideoFormat& format)
     const AVCodec* codec = avcodec_find_encoder_by_name(format.videoEncoder);
     if (!codec)
         return Fail(std::string("the FFmpeg libraries here have no ") + format.videoEncoder + " encoder", 0);
-    video_ = avcodec_alloc_context3(codec);
+    video_.reset(avcodec_alloc_context3(codec));
+    if (!video_)
+        return Fail(std::string("no memory for the ") + format.videoEncoder + " encoder", AVERROR(ENOMEM));
     video_->width = settings_.width;
     video_->height = settings_.height;
     video_->time_base = AVRational{1, settings_.fps};
@@ -142,21 +175,26 @@ bool VideoEncoder::OpenVideo(const VideoFormat& format)
     }
     if (container_->oformat->flags & AVFMT_GLOBALHEADER)
         video_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    int code = avcodec_open2(video_, codec, nullptr);
+    int code = avcodec_open2(video_.get(), codec, nullptr);
     if (code < 0)
         return Fail(std::string("the ") + format.videoEncoder + " encoder does not start", code);
-    videoStream_ = avformat_new_stream(container_, nullptr);
+    videoStream_ = avformat_new_stream(container_.get(), nullptr);
     if (!videoStream_)
         return Fail("no video stream", AVERROR(ENOMEM));
-    avcodec_parameters_from_context(videoStream_->codecpar, video_);
+    code = avcodec_parameters_from_context(videoStream_->codecpar, video_.get());
+    if (code < 0)
+        return Fail("the video stream cannot take the " + std::string(format.videoEncoder) + " encoder's settings",
+                    code);
     videoStream_->time_base = video_->time_base;
     videoStream_->avg_frame_rate = video_->framerate;
 
-    picture_ = av_frame_alloc();
+    picture_.reset(av_frame_alloc());
+    if (!picture_)
+        return Fail("no memory for a picture", AVERROR(ENOMEM));
     picture_->format = video_->pix_fmt;
     picture_->width = video_->width;
     picture_->height = video_->height;
-    code = av_frame_get_buffer(picture_, 0);
+    code = av_frame_get_buffer(picture_.get(), 0);
     if (code < 0)
         return Fail("no memory for a picture", code);
     return true;
@@ -164,47 +202,59 @@ bool VideoEncoder::OpenVideo(const VideoFormat& format)
 
 bool VideoEncoder::OpenAudio(const VideoFormat& format)
 {
+    const std::string name = format.audioEncoder;
     const AVCodec* codec = avcodec_find_encoder_by_name(format.audioEncoder);
     if (!codec)
-        return Fail(std::string("the FFmpeg libraries here have no ") + format.audioEncoder + " encoder", 0);
-    audio_ = avcodec_alloc_context3(codec);
+        return Fail("the FFmpeg libraries here have no " + name + " encoder", 0);
+    audio_.reset(avcodec_alloc_context3(codec));
+    if (!audio_)
+        return Fail("no memory for the " + name + " encoder", AVERROR(ENOMEM));
     AVChannelLayout stereo{};
     av_channel_layout_default(&stereo, 2);
-    av_channel_layout_copy(&audio_->ch_layout, &stereo);
+    int code = av_channel_layout_copy(&audio_->ch_layout, &stereo);
+    if (code < 0)
+        return Fail("the " + name + " encoder cannot be set to stereo", code);
     audio_->sample_rate = settings_.sampleRate;
     audio_->sample_fmt = FirstSupported(codec->sample_fmts, {AV_SAMPLE_FMT_S16, AV_SAMPLE_FMT_FLTP, AV_SAMPLE_FMT_FLT},
                                         AV_SAMPLE_FMT_NONE);
     if (audio_->sample_fmt == AV_SAMPLE_FMT_NONE)
         audio_->sample_fmt = codec->sample_fmts[0];
     audio_->time_base = AVRational{1, settings_.sampleRate};
-    const std::string name = format.audioEncoder;
     if (name == "aac")
         audio_->bit_rate = kAacBitRate;
     else if (name == "libopus")
         audio_->bit_rate = kOpusBitRate;
     if (container_->oformat->flags & AVFMT_GLOBALHEADER)
         audio_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    int code = avcodec_open2(audio_, codec, nullptr);
+    code = avcodec_open2(audio_.get(), codec, nullptr);
     if (code < 0)
         return Fail("the " + name + " encoder does not start", code);
-    audioStream_ = avformat_new_stream(container_, nullptr);
+    audioStream_ = avformat_new_stream(container_.get(), nullptr);
     if (!audioStream_)
         return Fail("no sound stream", AVERROR(ENOMEM));
-    avcodec_parameters_from_context(audioStream_->codecpar, audio_);
+    code = avcodec_parameters_from_context(audioStream_->codecpar, audio_.get());
+    if (code < 0)
+        return Fail("the sound stream cannot take the " + name + " encoder's settings", code);
     audioStream_->time_base = audio_->time_base;
 
     const bool variable = (codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) || audio_->frame_size <= 0;
     soundFrameSize_ = static_cast<size_t>(variable ? kVariableFrameSize : audio_->frame_size);
-    code = swr_alloc_set_opts2(&resampler_, &audio_->ch_layout, audio_->sample_fmt, audio_->sample_rate, &stereo,
+    SwrContext* resampler = nullptr;
+    code = swr_alloc_set_opts2(&resampler, &audio_->ch_layout, audio_->sample_fmt, audio_->sample_rate, &stereo,
                                AV_SAMPLE_FMT_S16, settings_.sampleRate, 0, nullptr);
-    if (code < 0 || (code = swr_init(resampler_)) < 0)
+    resampler_.reset(resampler);
+    if (code < 0 || !resampler_ || (code = swr_init(resampler_.get())) < 0)
         return Fail("cannot convert the sound for " + name, code);
-    sound_ = av_frame_alloc();
+    sound_.reset(av_frame_alloc());
+    if (!sound_)
+        return Fail("no memory for sound", AVERROR(ENOMEM));
     sound_->format = audio_->sample_fmt;
-    av_channel_layout_copy(&sound_->ch_layout, &audio_->ch_layout);
+    code = av_channel_layout_copy(&sound_->ch_layout, &audio_->ch_layout);
+    if (code < 0)
+        return Fail("no memory for sound", code);
     sound_->sample_rate = audio_->sample_rate;
     sound_->nb_samples = static_cast<int>(soundFrameSize_);
-    code = av_frame_get_buffer(sound_, 0);
+    code = av_frame_get_buffer(sound_.get(), 0);
     if (code < 0)
         return Fail("no memory for sound", code);
     return true;
@@ -212,25 +262,30 @@ bool VideoEncoder::OpenAudio(const VideoFormat& format)
 
 bool VideoEncoder::WritePicture(const uint8_t* bgra, int pitch, int width, int height)
 {
+    if (!headerWritten_)
+        return Fail("is not open", 0);
     if (!scaler_ || width != scalerWidth_ || height != scalerHeight_) {
         // Lanczos when the size changes; at the same size only the colours
         // are converted, as the ffmpeg program does by default.
         const int filter = width == settings_.width && height == settings_.height ? SWS_BICUBIC : SWS_LANCZOS;
-        scaler_ = sws_getCachedContext(scaler_, width, height, AV_PIX_FMT_BGRA, settings_.width, settings_.height,
-                                       video_->pix_fmt, filter, nullptr, nullptr, nullptr);
+        // A cached context given back is the same one, or freed by the call.
+        scaler_.reset(sws_getCachedContext(scaler_.release(), width, height, AV_PIX_FMT_BGRA, settings_.width,
+                                           settings_.height, video_->pix_fmt, filter, nullptr, nullptr, nullptr));
         scalerWidth_ = width;
         scalerHeight_ = height;
         if (!scaler_)
             return Fail("cannot scale the pictures to the video's size", 0);
     }
-    int code = av_frame_make_writable(picture_);
+    int code = av_frame_make_writable(picture_.get());
     if (code < 0)
         return Fail("no memory for a picture", code);
     const uint8_t* planes[1] = {bgra};
     const int pitches[1] = {pitch};
-    sws_scale(scaler_, planes, pitches, 0, height, picture_->data, picture_->linesize);
+    code = sws_scale(scaler_.get(), planes, pitches, 0, height, picture_->data, picture_->linesize);
+    if (code <= 0)
+        return Fail("cannot convert picture " + std::to_string(picturesSent_) + " for the video", code);
     picture_->pts = picturesSent_++;
-    return Encode(video_, videoStream_, picture_);
+    return Encode(video_.get(), videoStream_, picture_.get());
 }
 
 bool VideoEncoder::WriteSound(const int16_t* stereo, size_t frames)
@@ -251,17 +306,17 @@ bool VideoEncoder::WriteSound(const int16_t* stereo, size_t frames)
 bool VideoEncoder::EncodeSoundFrame(size_t first)
 {
     const size_t frames = std::min(soundFrameSize_, pending_.size() / 2 - first);
-    int code = av_frame_make_writable(sound_);
+    int code = av_frame_make_writable(sound_.get());
     if (code < 0)
         return Fail("no memory for sound", code);
     sound_->nb_samples = static_cast<int>(frames);
     const uint8_t* in[1] = {reinterpret_cast<const uint8_t*>(pending_.data() + first * 2)};
-    code = swr_convert(resampler_, sound_->data, static_cast<int>(frames), in, static_cast<int>(frames));
+    code = swr_convert(resampler_.get(), sound_->data, static_cast<int>(frames), in, static_cast<int>(frames));
     if (code < 0)
         return Fail("cannot convert the sound", code);
     sound_->pts = soundSent_;
     soundSent_ += static_cast<int64_t>(frames);
-    return Encode(audio_, audioStream_, sound_);
+    return Encode(audio_.get(), audioStream_, sound_.get());
 }
 
 bool VideoEncoder::Encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame)
@@ -270,14 +325,14 @@ bool VideoEncoder::Encode(AVCodecContext* codec, AVStream* stream, AVFrame* fram
     if (code < 0)
         return Fail("encoding failed", code);
     for (;;) {
-        code = avcodec_receive_packet(codec, packet_);
+        code = avcodec_receive_packet(codec, packet_.get());
         if (code == AVERROR(EAGAIN) || code == AVERROR_EOF)
             return true;
         if (code < 0)
             return Fail("encoding failed", code);
-        av_packet_rescale_ts(packet_, codec->time_base, stream->time_base);
+        av_packet_rescale_ts(packet_.get(), codec->time_base, stream->time_base);
         packet_->stream_index = stream->index;
-        code = av_interleaved_write_frame(container_, packet_);
+        code = av_interleaved_write_frame(container_.get(), packet_.get());
         if (code < 0)
             return Fail("writing failed", code);
         if (container_->pb->error < 0)
@@ -300,12 +355,12 @@ bool VideoEncoder::Finish()
         if (left > 0 && !EncodeSoundFrame(0))
             return false;
         pending_.clear();
-        if (!Encode(audio_, audioStream_, nullptr))
+        if (!Encode(audio_.get(), audioStream_, nullptr))
             return false;
     }
-    if (!Encode(video_, videoStream_, nullptr))
+    if (!Encode(video_.get(), videoStream_, nullptr))
         return false;
-    int code = av_write_trailer(container_);
+    int code = av_write_trailer(container_.get());
     if (code < 0)
         return Fail("cannot finish the file", code);
     headerWritten_ = false;
@@ -315,28 +370,6 @@ bool VideoEncoder::Finish()
     if (code < 0)
         return Fail("cannot be closed", code);
     return true;
-}
-
-void VideoEncoder::Close()
-{
-    if (container_ && container_->pb)
-        avio_closep(&container_->pb);
-    avformat_free_context(container_);
-    container_ = nullptr;
-    avcodec_free_context(&video_);
-    avcodec_free_context(&audio_);
-    videoStream_ = nullptr;
-    audioStream_ = nullptr;
-    av_frame_free(&picture_);
-    av_frame_free(&sound_);
-    av_packet_free(&packet_);
-    sws_freeContext(scaler_);
-    scaler_ = nullptr;
-    swr_free(&resampler_);
-    pending_.clear();
-    picturesSent_ = 0;
-    soundSent_ = 0;
-    headerWritten_ = false;
 }
 
 } // namespace qmdemo

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,26 @@ struct VideoFormat {
 };
 bool ChooseVideoFormat(const std::string& path, bool lossless, VideoFormat& format, std::string& error);
 
+// FFmpeg's objects, each freed by its own function.
+struct FreeContainer {
+    void operator()(AVFormatContext* container) const;
+};
+struct FreeCodec {
+    void operator()(AVCodecContext* codec) const;
+};
+struct FreeFrame {
+    void operator()(AVFrame* frame) const;
+};
+struct FreePacket {
+    void operator()(AVPacket* packet) const;
+};
+struct FreeScaler {
+    void operator()(SwsContext* scaler) const;
+};
+struct FreeResampler {
+    void operator()(SwrContext* resampler) const;
+};
+
 class VideoEncoder {
 public:
     VideoEncoder() = default;
@@ -50,6 +71,7 @@ public:
 
     // Opens `path` for writing as the container `format` names. False with
     // Error() set when an encoder is missing or the file cannot be made.
+    // Once only.
     bool Open(const std::string& path, const VideoFormat& format, const VideoSettings& settings);
     // One picture of `width` x `height` BGRA pixels, rows `pitch` bytes
     // apart; scaled to the video's size when it differs.
@@ -68,21 +90,21 @@ private:
     // Sends a frame (null: drain) and writes every packet that comes out.
     bool Encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame);
     bool Fail(const std::string& what, int code);
-    void Close();
 
     VideoSettings settings_;
     std::string path_;
     std::string error_;
-    AVFormatContext* container_ = nullptr;
-    AVCodecContext* video_ = nullptr;
-    AVCodecContext* audio_ = nullptr;
-    AVStream* videoStream_ = nullptr;
+    // Declared before the encoders: freed after them, and it closes the file.
+    std::unique_ptr<AVFormatContext, FreeContainer> container_;
+    std::unique_ptr<AVCodecContext, FreeCodec> video_;
+    std::unique_ptr<AVCodecContext, FreeCodec> audio_;
+    AVStream* videoStream_ = nullptr; // the container's
     AVStream* audioStream_ = nullptr;
-    AVFrame* picture_ = nullptr;
-    AVFrame* sound_ = nullptr;
-    AVPacket* packet_ = nullptr;
-    SwsContext* scaler_ = nullptr;
-    SwrContext* resampler_ = nullptr;
+    std::unique_ptr<AVFrame, FreeFrame> picture_;
+    std::unique_ptr<AVFrame, FreeFrame> sound_;
+    std::unique_ptr<AVPacket, FreePacket> packet_;
+    std::unique_ptr<SwsContext, FreeScaler> scaler_;
+    std::unique_ptr<SwrContext, FreeResampler> resampler_;
     int scalerWidth_ = 0;
     int scalerHeight_ = 0;
     int64_t picturesSent_ = 0;

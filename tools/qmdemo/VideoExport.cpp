@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "FrameGrab.h"
+#include "Interruption.h"
 #include "MusicPlayer.h"
+#include "PartFile.h"
 #include "SongRenderer.h"
 #include "VideoEncoder.h"
 #include "VideoProgress.h"
@@ -19,29 +21,6 @@
 namespace qmdemo {
 
 namespace {
-
-// The file being written; removed unless it was renamed into place.
-class PartFile {
-public:
-    explicit PartFile(std::string path) : path_(std::move(path)) {}
-    ~PartFile()
-    {
-        if (!kept_)
-            std::remove(path_.c_str());
-    }
-    PartFile(const PartFile&) = delete;
-    PartFile& operator=(const PartFile&) = delete;
-    const std::string& Path() const { return path_; }
-    bool RenameTo(const std::string& final)
-    {
-        kept_ = std::rename(path_.c_str(), final.c_str()) == 0;
-        return kept_;
-    }
-
-private:
-    std::string path_;
-    bool kept_ = false;
-};
 
 int Failed(const std::string& message)
 {
@@ -106,7 +85,7 @@ int ExportVideo(vantor::DemoBase& demo, const std::string& musicName, const Vide
     settings.fps = request.fps;
     settings.lossless = request.lossless;
     settings.sampleRate = music ? kVideoSampleRate : 0;
-    PartFile part(request.out + ".part");
+    qmcli::PartFile part(request.out);
     VideoEncoder encoder;
     if (!encoder.Open(part.Path(), format, settings))
         return Failed(encoder.Error());
@@ -121,6 +100,10 @@ int ExportVideo(vantor::DemoBase& demo, const std::string& musicName, const Vide
     Clock::duration rendering{};
     const Clock::time_point started = Clock::now();
     for (long i = 0; i < frames; ++i) {
+        if (qmcli::Interrupted()) {
+            progress.End();
+            return qmcli::ReportInterruption("qmdemo");
+        }
         const uint64_t sinceFrom = static_cast<uint64_t>(i) * 1000 / static_cast<uint64_t>(request.fps);
         const Clock::time_point before = Clock::now();
         GrabFrame(demo, request.from + static_cast<uint32_t>(sinceFrom), frame);
@@ -147,7 +130,7 @@ int ExportVideo(vantor::DemoBase& demo, const std::string& musicName, const Vide
     progress.End();
     if (!encoder.Finish())
         return Failed(encoder.Error());
-    if (!part.RenameTo(request.out))
+    if (!part.Commit())
         return Failed(request.out + ": the finished video cannot be put in place");
     const double total = std::chrono::duration<double>(Clock::now() - started).count();
     const double rendered = std::chrono::duration<double>(rendering).count();

@@ -2,7 +2,7 @@
 // offline at exactly the requested frame rate, the music rendered by the
 // sound engine from the same clock time, both encoded into one file. The
 // file is written under its name plus ".part" and renamed only when it is
-// complete; any failure removes it.
+// complete; any failure, and Ctrl-C or SIGTERM, removes it.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +33,7 @@ bool CheckVideoRequest(const VideoRequest& request, std::string& error);
 
 // Renders the loaded demo with `music` (a file or package name; empty:
 // none). Returns the exit status: 0 written, 1 failed, with the message
-// printed on stderr.
+// printed on stderr, 128 plus the signal's number when interrupted.
 int ExportVideo(vantor::DemoBase& demo, const std::string& music, const VideoRequest& request);
 
 } // namespace qmdemo

@@ -9,6 +9,7 @@
 #include "DemoBase.h"
 #include "FileWatcher.h"
 #include "FrameGrab.h"
+#include "Interruption.h"
 #include "LiveDemo.h"
 #include "MusicPlayer.h"
 #include "OverlayLine.h"
@@ -175,7 +176,8 @@ int PlayInWindow(const Options& options, const reride::TiXmlElement& config, Log
     reride::FramePacer pacer;
     pacer.SetRate(reride::FramePacer::DisplayRate(window->GetHandle()->window));
     bool seen = true; // the window could be seen last turn
-    while (window->PumpEvents() && !window->IsStopRequested()) {
+    // Ctrl-C in the terminal closes the window as Escape does.
+    while (window->PumpEvents() && !window->IsStopRequested() && !qmcli::Interrupted()) {
         // Anything that can change the picture of a paused clock.
         bool touched = window->TakeExposed() || (!seen && window->IsVisible());
         seen = window->IsVisible();
@@ -262,7 +264,7 @@ int PlayInWindow(const Options& options, const reride::TiXmlElement& config, Log
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("%u frames in %.2f s: %.1f frames per second on average\n", frames, seconds,
                 seconds > 0 ? frames / seconds : 0.0);
-    return 0;
+    return qmcli::Interrupted() ? qmcli::ReportInterruption("qmdemo") : 0;
 }
 
 } // namespace qmdemo

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <memory>
 #include <vector>
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -89,10 +88,6 @@ struct FilledRows {
     bool All() const { return std::find(rows.begin(), rows.end(), false) == rows.end(); }
 };
 
-struct Unref {
-    void operator()(void* object) const { g_object_unref(object); }
-};
-
 void CopyPixels(const GdkPixbuf* pixbuf, reride::Bitmap& picture)
 {
     const int width = gdk_pixbuf_get_width(pixbuf), height = gdk_pixbuf_get_height(pixbuf);
@@ -102,11 +97,19 @@ void CopyPixels(const GdkPixbuf* pixbuf, reride::Bitmap& picture)
     // An opaque picture stays without alpha, as our own decoders give it: its
     // PNG is then written without an alpha channel, a quarter less to pack.
     picture.SetImage(width, height, alpha ? reride::PixelFormat::ARGB8888() : reride::PixelFormat::RGB888());
+    // Row by row into the picture's own bytes (B, G, R and A last), turned
+    // from the loader's R, G, B order.
+    const int bytes = picture.GetFormat().BytesPerPixel();
     for (int y = 0; y < height; ++y) {
-        const guchar* p = pixels + static_cast<size_t>(y) * static_cast<size_t>(stride);
-        for (int x = 0; x < width; ++x, p += channels)
-            picture.SetPixel(x, y, uint32_t(alpha ? p[3] : 0xFF) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 |
-                                       p[2]);
+        const guchar* from = pixels + static_cast<size_t>(y) * static_cast<size_t>(stride);
+        uint8_t* to = picture.GetImage() + static_cast<size_t>(y) * static_cast<size_t>(picture.GetPitch());
+        for (int x = 0; x < width; ++x, from += channels, to += bytes) {
+            to[0] = from[2];
+            to[1] = from[1];
+            to[2] = from[0];
+            if (alpha)
+                to[3] = from[3];
+        }
     }
 }
 
@@ -144,23 +147,21 @@ bool DecodeForeignPicture(const unsigned char* data, size_t size, ForeignFormat 
 
     // Declared before the loader, so that it outlives the loader that calls into it.
     FilledRows filled{std::vector<bool>(static_cast<size_t>(height), false)};
-    GError* error = nullptr;
-    std::unique_ptr<GdkPixbufLoader, Unref> loader(gdk_pixbuf_loader_new_with_type(type, &error));
+    g_autoptr(GError) error = nullptr;
+    g_autoptr(GdkPixbufLoader) loader = gdk_pixbuf_loader_new_with_type(type, &error);
     if (!loader) {
         problem = std::string("no ") + label + " reader is installed (" + (error ? error->message : "gdk-pixbuf") + ")";
-        g_clear_error(&error);
         return false;
     }
-    g_signal_connect(loader.get(), "area-updated", G_CALLBACK(FilledRows::OnAreaUpdated), &filled);
+    g_signal_connect(loader, "area-updated", G_CALLBACK(FilledRows::OnAreaUpdated), &filled);
     // Close is always called, even after a failed write: the loader must not
     // be left open.
-    const bool written = gdk_pixbuf_loader_write(loader.get(), data, size, &error);
-    const bool closed = gdk_pixbuf_loader_close(loader.get(), written ? &error : nullptr);
-    GdkPixbuf* pixbuf = written && closed ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
+    const bool written = gdk_pixbuf_loader_write(loader, data, size, &error);
+    const bool closed = gdk_pixbuf_loader_close(loader, written ? &error : nullptr);
+    GdkPixbuf* pixbuf = written && closed ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
     if (!pixbuf) {
         problem = std::string("its ") + label + " pixels cannot be read (" +
                   (error ? error->message : "the loader made no picture") + ")";
-        g_clear_error(&error);
         return false;
     }
     if (gdk_pixbuf_get_colorspace(pixbuf) != GDK_COLORSPACE_RGB || gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 ||

@@ -10,11 +10,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "CommandLine.h"
+#include "Interruption.h"
 #include "SC_Scene.h"
 #include "SC_Shader.h"
 #include "SceneCheck.h"
@@ -45,7 +47,11 @@ const char kUsage[] =
     "      without lights gets a key light and an ambient term.\n"
     "      Every texture the materials use, beside the model or inside it, is\n"
     "      written next to OUT.sc as PNG and named P followed by the file name\n"
-    "      (PNG, JPEG, JPEG 2000, TGA and BMP pictures are read).\n"
+    "      (PNG, JPEG, JPEG 2000, TGA and BMP pictures are read). A picture whose\n"
+    "      name another file there already has (another model's picture, say)\n"
+    "      gets a new one, NAME_2.png, and the importer says so; the pictures an\n"
+    "      earlier import into OUT.sc wrote are its own and are written over. The\n"
+    "      scene and its pictures go in place only once all of them are written.\n"
     "      P defaults to \"res.pak/\" and the name of OUT.sc's directory (the path\n"
     "      below res.pak when OUT.sc lies inside a res.pak directory), so the\n"
     "      package finds the textures once that directory is put into it.\n"
@@ -61,7 +67,10 @@ const char kUsage[] =
     "  qmscene --help\n"
     "      Shows this text.\n"
     "  qmscene --version\n"
-    "      Shows the release.\n";
+    "      Shows the release.\n"
+    "Ctrl-C or SIGTERM stops an import, removing what it had begun to write (and\n"
+    "nothing that was there before), and closes view's window; the exit status is\n"
+    "then 130 (Ctrl-C) or 143 (SIGTERM).\n";
 
 int Usage(const char* problem)
 {
@@ -151,6 +160,8 @@ int Import(int argc, char** argv)
     std::string report;
     const bool imported = qmscene::ImportScene(argv[2], argv[3], options, report);
     std::fputs(report.c_str(), imported ? stdout : stderr);
+    if (!imported && qmcli::Interrupted())
+        return qmcli::ReportInterruption("qmscene");
     return imported ? 0 : 1;
 }
 
@@ -194,6 +205,8 @@ int main(int argc, char** argv)
         return answered;
     if (argc < 2)
         return Usage("no command given");
+    // Before SDL starts, which would otherwise take the signals for itself.
+    qmcli::CatchInterruptions();
     const std::string command = argv[1];
     try {
         if (command == "print" || command == "check") {
@@ -210,6 +223,9 @@ int main(int argc, char** argv)
         return 1;
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "qmscene: out of memory\n");
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "qmscene: %s\n", e.what());
         return 1;
     }
     return Usage(("unknown command \"" + command + "\"").c_str());

@@ -1,7 +1,9 @@
 #include "SceneImport.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <cctype>
 #include <filesystem>
@@ -17,9 +19,10 @@
 #include "Quaternion.h"
 #include "SC_Scene.h"
 #include "Framing.h"
+#include "Interruption.h"
+#include "PartFile.h"
 #include "TextureExport.h"
 #include "reride/Exception.h"
-#include "reride/FileStream.h"
 #include "reride/MemoryStream.h"
 
 namespace qmscene {
@@ -124,6 +127,8 @@ public:
         scene.timeScale = options_.timeScale;
         ConvertMeshes(scene);
         ConvertMaterials(scene);
+        if (qmcli::Interrupted())
+            return false;
         ConvertNode(scene, source_.mRootNode, -1);
         ConvertCameras(scene);
         ConvertLights(scene);
@@ -146,6 +151,8 @@ public:
             report_ += "added: " + std::to_string(textures_.Written().size()) + " textures written as PNG beside the scene (" +
                        names + ")\n";
         }
+        for (const std::string& line : textures_.Renamed())
+            report_ += "renamed: " + line + "\n";
         return true;
     }
 
@@ -195,9 +202,10 @@ private:
             std::memcpy(scene.vertexPool.data.data(), pool.data(), scene.vertexPool.data.size());
     }
 
+    // Stops early on Ctrl-C: a model's pictures are most of an import's time.
     void ConvertMaterials(plenor::SC_Scene& scene)
     {
-        for (unsigned i = 0; i < source_.mNumMaterials; ++i) {
+        for (unsigned i = 0; i < source_.mNumMaterials && !qmcli::Interrupted(); ++i) {
             const aiMaterial& source = *source_.mMaterials[i];
             auto material = std::make_unique<plenor::SC_Material>();
             auto shader = std::make_unique<plenor::SC_Shader>();
@@ -632,6 +640,25 @@ private:
     uint32_t lastKey_ = 0;
 };
 
+// `size` bytes as the whole of the file at `path`, every write and the
+// close checked (a full disk often shows only when the buffer is flushed).
+bool WriteWhole(const std::string& path, const void* data, size_t size, std::string& problem)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        problem = std::strerror(errno);
+        return false;
+    }
+    const bool written = std::fwrite(data, 1, size, file) == size;
+    int error = written ? 0 : errno;
+    if (std::fclose(file) != 0 && error == 0)
+        error = errno;
+    if (written && error == 0)
+        return true;
+    problem = error != 0 ? std::strerror(error) : "not every byte could be written (disk full?)";
+    return false;
+}
+
 } // namespace
 
 bool ImportScene(const char* input, const char* output, const ImportOptions& options, std::string& report)
@@ -652,52 +679,70 @@ bool ImportScene(const char* input, const char* output, const ImportOptions& opt
             aiReleaseImport(source);
         return false;
     }
+    // Released on every way out, the exceptions' too.
+    const std::unique_ptr<const aiScene, void (*)(const aiScene*)> held(source, aiReleaseImport);
+    if (qmcli::Interrupted())
+        return false;
+    const std::string name = input;
+    const size_t dot = name.find_last_of("./");
+    std::string format = dot != std::string::npos && name[dot] == '.' ? name.substr(dot + 1) : std::string();
+    for (char& c : format)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string outputFile = output;
+    const size_t slash = outputFile.find_last_of('/');
+    const std::string outputDir =
+        slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : outputFile.substr(0, slash);
+    // Like the textures beside it, the scene may go where nothing is yet.
+    std::error_code made;
+    std::filesystem::create_directories(outputDir, made);
+    if (made) {
+        report += std::string("qmscene: ") + outputDir + ": the directory cannot be made: " + made.message() + "\n";
+        return false;
+    }
+    const std::string prefix = options.texturePrefix ? *options.texturePrefix : DefaultTexturePrefix(outputFile);
+    TextureExport textures(*source, input, outputDir, prefix, OwnPictures(outputFile, prefix));
     plenor::SC_Scene scene;
-    bool converted = false;
     try {
-        const std::string name = input;
-        const size_t dot = name.find_last_of("./");
-        std::string format = dot != std::string::npos && name[dot] == '.' ? name.substr(dot + 1) : std::string();
-        for (char& c : format)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        const std::string outputFile = output;
-        const size_t slash = outputFile.find_last_of('/');
-        const std::string outputDir =
-            slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : outputFile.substr(0, slash);
-        // Like the textures beside it, the scene may go where nothing is yet.
-        std::error_code made;
-        std::filesystem::create_directories(outputDir, made);
-        if (made) {
-            report += std::string("qmscene: ") + outputDir + ": the directory cannot be made: " + made.message() + "\n";
-            aiReleaseImport(source);
+        if (!Importer(*source, input, options, format, textures, report).Run(scene))
             return false;
-        }
-        TextureExport textures(*source, input, outputDir,
-                               options.texturePrefix ? *options.texturePrefix : DefaultTexturePrefix(outputFile));
-        converted = Importer(*source, input, options, format, textures, report).Run(scene);
     } catch (const std::bad_alloc&) {
         report += std::string("qmscene: ") + input + ": out of memory\n";
-    }
-    aiReleaseImport(source);
-    if (!converted)
         return false;
+    }
 
-    reride::FileStream* stream = nullptr;
+    // Saved in memory first: the elements write field by field, and a file
+    // stream would ask the system for its offset after every write. Then
+    // written beside the scene and renamed over it, so that a failed write
+    // leaves the earlier scene (or none), never half of one; the pictures
+    // go in place just before it.
+    reride::MemoryStream bytes;
     try {
-        stream = new reride::FileStream(output, reride::kFileWrite);
+        if (!scene.Save(bytes)) {
+            report += std::string("qmscene: ") + output + ": the scene cannot be saved\n";
+            return false;
+        }
     } catch (const reride::Exception& e) {
-        report += std::string("qmscene: ") + output + ": cannot be written: " + e.GetMessage() + "\n";
+        report += std::string("qmscene: ") + output + ": the scene cannot be saved: " + e.GetMessage() + "\n";
         return false;
     }
-    // Saved in memory first: the elements write field by field, and the
-    // file stream asks the system for its offset after every write.
-    reride::MemoryStream* bytes = new reride::MemoryStream();
-    const bool written = scene.Save(*bytes) && stream->Write(bytes->GetData(), bytes->GetSize()) == bytes->GetSize();
-    bytes->Release();
-    stream->Release();
-    if (!written)
-        report += std::string("qmscene: ") + output + ": writing failed (disk full?)\n";
-    return written;
+    qmcli::PartFile part(output);
+    std::string problem;
+    if (!WriteWhole(part.Path(), bytes.GetData(), bytes.GetSize(), problem)) {
+        report += std::string("qmscene: ") + part.Path() + ": cannot be written: " + problem + "\n";
+        return false;
+    }
+    // The last moment to stop: after it the pictures and the scene go in place.
+    if (qmcli::Interrupted())
+        return false;
+    if (!textures.Commit(problem)) {
+        report += "qmscene: " + problem + "\n";
+        return false;
+    }
+    if (!part.Commit()) {
+        report += std::string("qmscene: ") + output + ": cannot be put in place: " + std::strerror(errno) + "\n";
+        return false;
+    }
+    return true;
 }
 
 } // namespace qmscene

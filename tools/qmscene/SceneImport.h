@@ -22,7 +22,11 @@ struct ImportOptions {
 };
 
 // Appends what was converted, added and left out to report. False (with
-// the reason in report) when nothing was written.
+// the reason in report) when nothing was written. The scene and its pictures
+// go in place only when all of them could be written; on a failure, or Ctrl-C
+// or SIGTERM (qmcli::Interrupted, then without a reason), what this import
+// had begun to write is removed and the files that were there are left as
+// they were.
 bool ImportScene(const char* input, const char* output, const ImportOptions& options, std::string& report);
 
 } // namespace qmscene

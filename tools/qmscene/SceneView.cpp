@@ -1,6 +1,7 @@
 #include "SceneView.h"
 
 #include <SDL.h>
+#include <glib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -13,6 +14,7 @@
 
 #include "BackgroundCleaner.h"
 #include "DemoBase.h"
+#include "Interruption.h"
 #include "MusicPlayer.h"
 #include "ObjectRegistry.h"
 #include "SO_3DScene.h"
@@ -200,7 +202,8 @@ int Show(vantor::DemoBase& demo, plenor::SO_3DScene& object)
     // A model standing still, or a window that cannot be seen, draws nothing.
     bool drawn = false, seen = true;
     double drawnTime = 0;
-    while (window->PumpEvents() && !window->IsStopRequested()) {
+    // Ctrl-C in the terminal closes the window as Escape does.
+    while (window->PumpEvents() && !window->IsStopRequested() && !qmcli::Interrupted()) {
         bool changed = window->TakeExposed() || !drawn || (!seen && window->IsVisible());
         seen = window->IsVisible();
         int x = 0, y = 0;
@@ -231,7 +234,7 @@ int Show(vantor::DemoBase& demo, plenor::SO_3DScene& object)
         device->Present(kPresentFrame);
         pacer.Wait();
     }
-    return 0;
+    return qmcli::Interrupted() ? qmcli::ReportInterruption("qmscene") : 0;
 }
 
 // The scene to show, as the 3D scene object names it: a scene file through
@@ -241,7 +244,12 @@ bool PrepareScene(const ViewOptions& options, const std::string& temporary, std:
                   std::string& sceneFile, std::string& pak)
 {
     namespace fs = std::filesystem;
-    const fs::path file = fs::absolute(options.file);
+    std::error_code error;
+    const fs::path file = fs::absolute(options.file, error);
+    if (error) {
+        std::fprintf(stderr, "qmscene: %s: %s\n", options.file.c_str(), error.message().c_str());
+        return false;
+    }
     std::string extension = file.extension().string();
     for (char& c : extension)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -261,7 +269,11 @@ bool PrepareScene(const ViewOptions& options, const std::string& temporary, std:
     }
     ImportOptions import;
     import.texturePrefix = std::string("res.pak/view/");
-    fs::create_directories(temporary + "/view");
+    fs::create_directories(temporary + "/view", error);
+    if (error) {
+        std::fprintf(stderr, "qmscene: %s/view: %s\n", temporary.c_str(), error.message().c_str());
+        return false;
+    }
     std::string report;
     const bool imported = ImportScene(options.file.c_str(), (temporary + "/view/scene.sc").c_str(), import, report);
     std::fputs(report.c_str(), imported ? stdout : stderr);
@@ -270,6 +282,38 @@ bool PrepareScene(const ViewOptions& options, const std::string& temporary, std:
     pak = temporary;
     return imported;
 }
+
+// A directory of the view's own in $TMPDIR (else /tmp), removed with all in
+// it on every way out of the view.
+class TemporaryDirectory {
+public:
+    TemporaryDirectory()
+    {
+        g_autoptr(GError) error = nullptr;
+        gchar* made = g_dir_make_tmp("qmscene-view-XXXXXX", &error);
+        if (made)
+            path_ = made;
+        else
+            error_ = error ? error->message : "g_dir_make_tmp failed";
+        g_free(made);
+    }
+    ~TemporaryDirectory()
+    {
+        std::error_code ignored;
+        if (!path_.empty())
+            std::filesystem::remove_all(path_, ignored);
+    }
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+
+    // Empty when none could be made, with the reason in Error().
+    const std::string& Path() const { return path_; }
+    const std::string& Error() const { return error_; }
+
+private:
+    std::string path_;
+    std::string error_;
+};
 
 // The player keeps why it refused a scene file to its log; read once more,
 // only when it was refused, the file's findings are shown where the user
@@ -288,13 +332,12 @@ void ShowRefusal(const std::string& file)
 
 int ViewScene(const ViewOptions& options)
 {
-    char pattern[] = "/tmp/qmscene-view-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (!made) {
-        std::fprintf(stderr, "qmscene: no temporary directory can be made\n");
+    const TemporaryDirectory directory;
+    if (directory.Path().empty()) {
+        std::fprintf(stderr, "qmscene: no temporary directory can be made: %s\n", directory.Error().c_str());
         return 1;
     }
-    const std::string temporary = made;
+    const std::string& temporary = directory.Path();
     int status = 1;
     {
         std::string sceneName, sceneFile, pak;
@@ -322,8 +365,6 @@ int ViewScene(const ViewOptions& options)
             }
         }
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(temporary, ignored);
     return status;
 }
 

@@ -1,7 +1,9 @@
 #include "TextureExport.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,6 +12,8 @@
 #include <assimp/scene.h>
 
 #include "ForeignPicture.h"
+#include "LoadReport.h"
+#include "SC_Scene.h"
 #include "SC_Shader.h"
 #include "reride/Bitmap.h"
 #include "reride/BitmapCodec.h"
@@ -177,14 +181,12 @@ bool TexelsToPng(const aiTexture& texture, const std::string& name, std::vector<
         return false;
     }
     try {
-        reride::Bitmap picture(static_cast<int>(texture.mWidth), static_cast<int>(texture.mHeight),
-                               reride::PixelFormat::ARGB8888());
-        for (uint32_t y = 0; y < texture.mHeight; ++y)
-            for (uint32_t x = 0; x < texture.mWidth; ++x) {
-                const aiTexel& t = texture.pcData[y * texture.mWidth + x];
-                picture.SetPixel(static_cast<int>(x), static_cast<int>(y),
-                                 uint32_t(t.a) << 24 | uint32_t(t.r) << 16 | uint32_t(t.g) << 8 | t.b);
-            }
+        // Texels are laid out as the picture's own 32-bit pixels are (B, G, R,
+        // A), so the rows are taken as they are.
+        static_assert(sizeof(aiTexel) == 4, "a texel is four bytes");
+        reride::Bitmap picture;
+        picture.SetImage(static_cast<int>(texture.mWidth), static_cast<int>(texture.mHeight),
+                         reride::PixelFormat::ARGB8888(), texture.pcData, static_cast<int>(texture.mWidth * 4));
         return EncodePng(picture, name, png, problem);
     } catch (const reride::Exception& e) {
         problem = e.GetMessage();
@@ -195,8 +197,8 @@ bool TexelsToPng(const aiTexture& texture, const std::string& name, std::vector<
 } // namespace
 
 TextureExport::TextureExport(const aiScene& scene, const std::string& modelFile, const std::string& outputDir,
-                             const std::string& prefix)
-    : scene_(scene), modelDir_(DirectoryOf(modelFile)), outputDir_(outputDir), prefix_(prefix)
+                             const std::string& prefix, std::set<std::string> own)
+    : scene_(scene), modelDir_(DirectoryOf(modelFile)), outputDir_(outputDir), prefix_(prefix), own_(std::move(own))
 {
 }
 
@@ -250,43 +252,105 @@ std::string TextureExport::Export(const std::string& source, std::string& proble
         stem = Stem(inside);
         if (stem.empty())
             stem = "texture";
-        const std::string name = Write(png, UniqueStem(stem), source, problem);
+        const std::string name = Write(png, stem, source, problem);
         if (!name.empty())
             files_[path] = name;
         return name;
     }
-    return Write(png, UniqueStem(stem), source, problem);
+    return Write(png, stem, source, problem);
 }
 
-std::string TextureExport::Write(const std::vector<unsigned char>& encoded, const std::string& stem,
+std::string TextureExport::Write(const std::vector<unsigned char>& encoded, const std::string& wanted,
                                  const std::string& source, std::string& problem)
 {
+    const std::string stem = FreeStem(wanted, source);
     const std::string name = prefix_ + stem + ".png";
     if (name.size() > kMaxSceneName) {
         problem = "texture \"" + source + "\": its name in the scene, \"" + name + "\", is longer than " +
                   std::to_string(kMaxSceneName) + " characters";
         return std::string();
     }
-    const std::string path = outputDir_ + "/" + stem + ".png";
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    auto part = std::make_unique<qmcli::PartFile>(outputDir_ + "/" + stem + ".png");
+    std::ofstream out(part->Path(), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(encoded.data()), static_cast<std::streamsize>(encoded.size()));
     out.close();
     if (!out) {
-        problem = "texture \"" + source + "\": " + path + " cannot be written";
+        problem = "texture \"" + source + "\": " + part->Path() + " cannot be written";
         return std::string();
     }
+    parts_.push_back(std::move(part));
     done_[source] = name;
     written_.push_back(stem + ".png");
     return name;
 }
 
-std::string TextureExport::UniqueStem(const std::string& wanted)
+bool TextureExport::HeldByAnother(const std::string& file) const
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(outputDir_ + "/" + file, error);
+    if (!fs::exists(status))
+        return false;
+    return !(own_.count(file) && fs::is_regular_file(status));
+}
+
+std::string TextureExport::FreeStem(const std::string& wanted, const std::string& source)
 {
     std::string stem = wanted;
-    for (int n = 2; stems_.count(stem); ++n)
+    std::string held; // the first name a file already there has
+    for (int n = 2;; ++n) {
+        if (!stems_.count(stem)) {
+            if (!HeldByAnother(stem + ".png"))
+                break;
+            if (held.empty())
+                held = stem + ".png";
+        }
         stem = wanted + "_" + std::to_string(n);
+    }
     stems_.insert(stem);
+    // A name the earlier scene already gave the picture is no news.
+    if (!held.empty() && !own_.count(stem + ".png"))
+        renamed_.push_back("texture \"" + source + "\" written as " + stem + ".png: " + held +
+                           " is already there and not this scene's");
     return stem;
+}
+
+bool TextureExport::Commit(std::string& problem)
+{
+    for (const auto& part : parts_)
+        if (!part->Commit()) {
+            problem = part->Final() + ": cannot be put in place: " + std::strerror(errno);
+            return false;
+        }
+    return true;
+}
+
+std::set<std::string> OwnPictures(const std::string& sceneFile, const std::string& prefix)
+{
+    // The scene's findings are no concern of the import that replaces it.
+    class Quiet : public plenor::LoadReport {
+    public:
+        void Finding(const std::string&) override {}
+    } quiet;
+    std::set<std::string> own;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(sceneFile, error))
+        return own;
+    plenor::SC_Scene scene;
+    try {
+        if (!scene.Load(sceneFile.c_str(), true, quiet))
+            return own;
+    } catch (const reride::Exception&) {
+        return own;
+    }
+    for (const auto& shader : scene.shaders)
+        for (const plenor::TextureStage& stage : shader->stages) {
+            const std::string name = stage.textureName;
+            if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+                name.find('/', prefix.size()) == std::string::npos)
+                own.insert(name.substr(prefix.size()));
+        }
+    return own;
 }
 
 std::string DefaultTexturePrefix(const std::string& outputFile)
