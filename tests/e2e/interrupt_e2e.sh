@@ -123,21 +123,13 @@ for signal in INT TERM; do
   echo "== qmdemo's window, SIG$signal"
   (cd "$work" && exec "$build/qmdemo" --window demo.xml >"$work/out" 2>"$work/err") &
   pid=$!
-  for ((i = 0; i < 600; i++)); do
-    [ -n "$(xdotool search --onlyvisible --name '^Quillomere demo$' 2>/dev/null || true)" ] && break
-    player_alive "$pid" || fail "qmdemo ended before its window showed"
-    sleep 0.1
-  done
+  window_of "$pid" '^Quillomere demo$' "$work/err" >/dev/null
   interrupt "$pid" "$signal" "qmdemo's window"
 
   echo "== qmscene view's window, SIG$signal"
   (cd "$work" && exec "$build/qmscene" view scene/box.sc >"$work/out" 2>"$work/err") &
   pid=$!
-  for ((i = 0; i < 600; i++)); do
-    [ -n "$(xdotool search --onlyvisible --name '^Quillomere demo$' 2>/dev/null || true)" ] && break
-    player_alive "$pid" || fail "qmscene view ended before its window showed"
-    sleep 0.1
-  done
+  window_of "$pid" '^Quillomere demo$' "$work/err" >/dev/null
   interrupt "$pid" "$signal" "qmscene view"
 done
 echo "PASS"
