@@ -83,7 +83,7 @@ start() {
   (cd "$work/run" && QM_SWAP_TIMES=$work/swaps LD_PRELOAD=$work/swap_times.so \
     exec "$build/quillomere" >"$work/run/out" 2>"$work/run/err") &
   pid=$!
-  window=$(focus_player)
+  window=$(focus_player "$pid" "$work/run/err")
   sleep 2 # loading
 }
 stop() {

@@ -47,7 +47,7 @@ kib() { awk -v k="$1:" '$1 == k { print $2 }' "/proc/$pid/status"; }
 
 (cd "$work/run" && exec "$build/quillomere" >"$work/run/out" 2>"$work/run/err") &
 pid=$!
-window=$(focus_player)
+window=$(focus_player "$pid" "$work/run/err")
 sleep 2
 press_space
 sleep 4

@@ -193,7 +193,6 @@ void Mpris::Poll()
 {
     if (!introspection_)
         return;
-    bus_.Dispatch();
     // The player acts on a few calls a turn; more wait for the next ones.
     for (int i = 0; i < kCallsPerTurn && !waiting_.empty(); ++i) {
         GDBusMethodInvocation* call = waiting_.front();

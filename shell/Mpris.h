@@ -36,7 +36,7 @@ public:
     bool IsConnected() const { return introspection_ != nullptr; }
     // The name taken on the bus; empty when none.
     const std::string& BusName() const { return busName_; }
-    // Serves the calls that arrived (a few a turn) and sends
+    // Serves the calls the bus's dispatch queued (a few a turn) and sends
     // PropertiesChanged (and Seeked) for what changed since the last turn.
     void Poll();
 

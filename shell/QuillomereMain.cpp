@@ -83,8 +83,10 @@ int QuillomereMain(int argc, char** argv)
                 reride::dprintf("Brought forward at another launch's request");
                 window->Raise();
             });
-            while (window->PumpEvents() && window->OnFrame())
+            while (window->PumpEvents() && window->OnFrame()) {
+                bus.Dispatch();
                 mpris.Poll();
+            }
             instance.OnActivate(nullptr);
         }
         delete window;

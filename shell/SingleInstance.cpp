@@ -129,10 +129,6 @@ SingleInstance::Claim SingleInstance::HandOver(std::string& message)
 void SingleInstance::OnActivate(std::function<void(const std::string& token)> activate)
 {
     activate_ = std::move(activate);
-    if (activate_ && pending_) {
-        pending_ = false;
-        activate_(pendingToken_);
-    }
 }
 
 void SingleInstance::Call(GDBusMethodInvocation* invocation)
@@ -148,9 +144,5 @@ void SingleInstance::Call(GDBusMethodInvocation* invocation)
         token = text;
     if (activate_)
         activate_(token);
-    else {
-        pending_ = true;
-        pendingToken_ = token;
-    }
     g_dbus_method_invocation_return_value(invocation, nullptr);
 }

@@ -37,8 +37,8 @@ public:
     Claim TryClaim(std::string& message);
 
     // What Activate does, with the token the later launch passed on (empty
-    // when it had none). Requests that came before there was anything to
-    // raise are handed over at once.
+    // when it had none). Requests wait in the bus's context until the main
+    // loop dispatches it, so none comes before there is a window to raise.
     void OnActivate(std::function<void(const std::string& token)> activate);
 
     // Where GDBus hands over a call on the application's object.
@@ -53,6 +53,4 @@ private:
     unsigned registration_ = 0;
     int lockFd_ = -1;
     std::function<void(const std::string&)> activate_;
-    bool pending_ = false;
-    std::string pendingToken_;
 };

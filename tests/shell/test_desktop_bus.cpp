@@ -126,6 +126,7 @@ TEST_F(DesktopBus, AFloodOfCallsIsSpreadOverTurnsAndOtherSourcesWait)
     std::vector<int> perTurn;
     for (int turn = 0; turn < 200 && controls.nexts < kCalls; ++turn) {
         const int before = controls.nexts;
+        bus.Dispatch();
         mpris.Poll();
         perTurn.push_back(controls.nexts - before);
     }
@@ -165,8 +166,10 @@ TEST_F(DesktopBus, RaiseIsOfferedAndBringsTheWindowForward)
                            nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
     g_dbus_connection_flush_sync(client, nullptr, nullptr);
     Settle(client, Mpris::kBusName);
-    for (int turn = 0; turn < 10 && raised == 0; ++turn)
+    for (int turn = 0; turn < 10 && raised == 0; ++turn) {
+        bus.Dispatch();
         mpris.Poll();
+    }
     EXPECT_EQ(1, raised);
 }
 
