@@ -24,7 +24,7 @@ set -e
 echo
 echo "$(($(date +%s) - start)) s, ${#busy[@]} busy loops; passed runs per test (until the first failure):"
 # ctest prints one "Test #n: name ... Passed/Failed" line per run.
-awk '/Test +#[0-9]+: / { name = $4; if ($0 ~ /Passed/) ok[name]++; all[name]++ }
+awk '/Test +#[0-9]+: / { for (i = 1; i < NF; i++) if ($i ~ /^#[0-9]+:$/) name = $(i + 1); if ($0 ~ /Passed/) ok[name]++; all[name]++ }
      END { for (n in all) printf "  %-22s %d/%d\n", n, ok[n], all[n] }' "$log" | sort
 rm -f "$log"
 exit "$status"

@@ -117,24 +117,43 @@ pointer_to "$next_x" "$next_y"
 shoot "$work/n0.png"
 crop "$work/n0.png" "$title_rect" "$work/title0.png"; ink "$work/title0.png" "$title_ink"
 crop "$work/n0.png" "$track_rect" "$work/track0.png"
-sleep 1.5
-shoot "$work/n1.png"
-crop "$work/n1.png" "$title_rect" "$work/title1.png"; ink "$work/title1.png" "$title_ink"
-noise=$(differ "$work/title0.png" "$work/title1.png")
+# What changes in the title unprompted (bubbles passing over it) is the
+# noise the change after "next" must stand out of. On a busy machine the
+# first title can still be fading in; its fade is no noise: shots are taken
+# until two in a row differ by less than a quarter of the title's own
+# pixels (or ten seconds have passed).
+for ((i = 0; i < 10; i++)); do
+  sleep 1
+  shoot "$work/n1.png"
+  crop "$work/n1.png" "$title_rect" "$work/title1.png"; ink "$work/title1.png" "$title_ink"
+  noise=$(differ "$work/title0.png" "$work/title1.png")
+  before=$(convert "$work/title1.png" -format '%[fx:round(mean * w * h)]' info:)
+  ((noise * 4 < before)) && break
+  cp "$work/title1.png" "$work/title0.png"
+done
 click
 shoot "$work/n2.png"
 crop "$work/n2.png" "$time_rect" "$work/time_start.png"; ink "$work/time_start.png" "$time_ink"
-sleep 1.5
-alive
-shoot "$work/n3.png"
-crop "$work/n3.png" "$title_rect" "$work/title2.png"; ink "$work/title2.png" "$title_ink"
+# The old title fades out and the new one in, half a second each on the
+# player's clock; a player held up by a busy machine takes longer, and a shot
+# taken at a fixed moment caught the new title half drawn. Look until it
+# shows (or eight seconds have passed).
+for ((i = 0; i < 32; i++)); do
+  sleep 0.25
+  alive
+  shoot "$work/n3.png"
+  crop "$work/n3.png" "$title_rect" "$work/title2.png"; ink "$work/title2.png" "$title_ink"
+  changed=$(differ "$work/title1.png" "$work/title2.png")
+  drawn=$(convert "$work/title2.png" -format '%[fx:round(mean * w * h)]' info:)
+  # Different from before, and a title there (its glyphs catch less of the
+  # ink than the first's, but not five times less): not only the old one gone.
+  ((changed > 100 && changed > 4 * noise && drawn * 5 > before)) && break
+done
 crop "$work/n3.png" "$track_rect" "$work/track2.png"
-# Against the later of the two unprompted shots: on a slow machine the first
-# can still catch the title fading in.
-changed=$(differ "$work/title1.png" "$work/title2.png")
 tchanged=$(differ "$work/track0.png" "$work/track2.png")
-echo "   title pixels changed: $changed (unprompted: $noise), track number: $tchanged"
-((changed > 100 && changed > 4 * noise)) || fail "the title did not change after \"next\" ($changed pixels, $noise unprompted)"
+echo "   title pixels changed: $changed (unprompted: $noise), drawn: $drawn of $before, track number: $tchanged"
+((changed > 100 && changed > 4 * noise && drawn * 5 > before)) ||
+  fail "the title did not change after \"next\" ($changed pixels, $noise unprompted, $drawn drawn, $before before)"
 ((tchanged > 40)) || fail "the track number did not change after \"next\" ($tchanged pixels)"
 
 echo "== \"play\" starts the song over: the time display goes back"
