@@ -24,12 +24,11 @@ const std::vector<ExportSong>& JukeboxControls::Songs() const
 {
     if (songsTaken_)
         return songs_;
-    const auto* engine = dynamic_cast<const CEngine*>(g_states[kStateJukebox]);
-    if (!engine || engine->GetState() == CEngine::kLoading)
+    if (engine_.GetState() == CEngine::kLoading)
         return songs_; // not read yet: asked again later
     songsTaken_ = true;
     try {
-        songs_ = ExportSongsOf(engine->GetSkin().music, kSettings).songs;
+        songs_ = ExportSongsOf(engine_.GetSkin().music, kSettings).songs;
     } catch (const reride::Exception& error) {
         reride::dprintf("%s: %s", "JukeboxControls", error.GetMessage());
     }
@@ -40,8 +39,7 @@ CEngine* JukeboxControls::Jukebox() const
 {
     if (g_stateIndex != kStateJukebox || !g_jukebox)
         return nullptr;
-    auto* engine = dynamic_cast<CEngine*>(g_states[kStateJukebox]);
-    return engine && engine->GetState() == CEngine::kRunning ? engine : nullptr;
+    return engine_.GetState() == CEngine::kRunning ? &engine_ : nullptr;
 }
 
 bool JukeboxControls::IsActive() const

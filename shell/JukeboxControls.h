@@ -13,7 +13,7 @@ class CEngine;
 
 class JukeboxControls : public MediaControls {
 public:
-    JukeboxControls() = default;
+    explicit JukeboxControls(CEngine& engine) : engine_(engine) {}
 
     bool IsActive() const override;
     bool CanPause() const override { return false; } // the panel has no pause
@@ -37,6 +37,7 @@ private:
     // jukebox read when it loaded; empty when its play list cannot be used.
     const std::vector<ExportSong>& Songs() const;
 
+    CEngine& engine_;
     mutable std::vector<ExportSong> songs_;
     mutable bool songsTaken_ = false;
 };

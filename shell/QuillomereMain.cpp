@@ -77,7 +77,7 @@ int QuillomereMain(int argc, char** argv)
         window->ShowWindow();
         {
             // On the bus only while the window's objects are there to answer.
-            JukeboxControls controls;
+            JukeboxControls controls(window->GetJukebox());
             Mpris mpris(bus, controls, [window] { window->Raise(); });
             instance.OnActivate([window](const std::string&) {
                 reride::dprintf("Brought forward at another launch's request");

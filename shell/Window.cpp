@@ -114,8 +114,9 @@ void Window::DoInitialization()
     g_states[kStateIntro] = new (std::nothrow) CIntro(device_);
     if (!g_states[kStateIntro])
         FailCreation("CIntro:creation failed");
-    g_states[kStateJukebox] = new (std::nothrow) CEngine(device_);
-    if (!g_states[kStateJukebox])
+    jukebox_ = new (std::nothrow) CEngine(device_);
+    g_states[kStateJukebox] = jukebox_;
+    if (!jukebox_)
         FailCreation("Main engine creation failed");
 
     g_timer->Reset(0.0f);

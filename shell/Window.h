@@ -9,6 +9,7 @@
 #include "reride/Plugin.h"
 #include "reride/WindowBase.h"
 
+class CEngine;
 class Device3D;
 
 class Window : public reride::WindowBase {
@@ -28,6 +29,8 @@ public:
     // Gives the screen back after a fatal error: releases the device.
     void ReleaseDevice();
     Device3D* GetDevice() const { return device_; }
+    // The jukebox state, owned by the state table like the others.
+    CEngine& GetJukebox() const { return *jukebox_; }
 
 private:
     void DoInitialization();
@@ -35,6 +38,7 @@ private:
     void Shutdown();
 
     Device3D* device_ = nullptr;
+    CEngine* jukebox_ = nullptr; // g_states[kStateJukebox]
     reride::Plugin* renderer_ = nullptr;
     bool quit_ = false;
     reride::FramePacer pacer_;
