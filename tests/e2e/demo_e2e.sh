@@ -43,8 +43,15 @@ sleep 3
 alive
 shoot "$work/intro1.png"
 rms=$(listen)
-shoot "$work/intro2.png"
-changed=$(differ "$work/intro1.png" "$work/intro2.png")
+# A second on, the intro has moved on; a player held up by a busy machine
+# (a sanitizer build among other programs) may not have shown a frame since:
+# look again for a few seconds, still well inside the intro.
+for ((i = 0; i < 8; i++)); do
+  shoot "$work/intro2.png"
+  changed=$(differ "$work/intro1.png" "$work/intro2.png")
+  ((changed > 2000)) && break
+  sleep 0.5
+done
 echo "   music rms $rms, pixels changed in a second: $changed"
 ((rms > 300)) || fail "the intro is silent (rms $rms)"
 ((changed > 2000)) || fail "the intro's frames do not change ($changed pixels in a second)"
