@@ -202,7 +202,7 @@ struct MorphRig {
     explicit MorphRig(const std::vector<std::string>& shapes)
     {
         g_timer = &timer;
-        timer.currentTime = 1.0f;
+        timer.Set(1.0f);
         device = new qmtest::RecordingDevice();
         // The shipped section's placement and pace.
         std::string xml = "<morph><info number=\"" + std::to_string(shapes.size()) +
@@ -243,7 +243,7 @@ void BM_MorphDraw(benchmark::State& state)
     }
     MorphRig rig(shapes);
     for (auto _ : state) {
-        rig.timer.currentTime += 1.0f / 60.0f;
+        rig.timer.Set(rig.timer.Seconds() + 1.0f / 60.0f);
         rig.morph.Draw();
         rig.device->ClearCalls();
     }

@@ -90,7 +90,7 @@ struct Rig {
         g_stateIndex = kStateJukebox;
         g_screenWidth = 640;
         g_screenHeight = 480;
-        timer.currentTime = 5.0f;
+        timer.Set(5.0f);
         if (real) {
             device = TheRealDevice()->device;
         } else {
@@ -125,7 +125,7 @@ struct Rig {
 
     void Frame()
     {
-        timer.currentTime += kFrameSeconds;
+        timer.Set(timer.Seconds() + kFrameSeconds);
         engine->Step();
         // The logs would otherwise grow without end and the frames slow down.
         if (recording)
@@ -198,7 +198,7 @@ void BM_RunningFrameRecording(benchmark::State& state)
     Rig& rig = RigFor(false, effects);
     size_t calls = 0;
     for (auto _ : state) {
-        rig.timer.currentTime += kFrameSeconds;
+        rig.timer.Set(rig.timer.Seconds() + kFrameSeconds);
         rig.engine->Step();
         calls = rig.recording->Calls().size();
         rig.recording->ClearCalls();

@@ -137,17 +137,18 @@ void CBckgrndFX::Init(Device3D* device, const skinxml::MorphSection& section)
     shader_->SetColorOp(0, kStageSelectArg2);
 }
 
-float CBckgrndFX::FrameAt(float t) const
+float CBckgrndFX::FrameAt(double t) const
 {
-    float f = t * fps_;
+    double f = t * fps_;
     if (f > period_) {
         // The same as taking whole periods off one at a time, without a loop
-        // whose length grows with the running time.
-        f = std::fmod(f, period_);
-        if (f == 0.0f)
+        // whose length grows with the running time; in double, so that the
+        // frame stays as fine after a day as after a minute.
+        f = std::fmod(f, static_cast<double>(period_));
+        if (f == 0.0)
             f = period_;
     }
-    return f;
+    return static_cast<float>(f);
 }
 
 void CBckgrndFX::ChooseBlend(float f, int& from, int& to, float& weight) const
@@ -172,7 +173,7 @@ void CBckgrndFX::Draw()
         return;
     if (driverFix_)
         sched_yield();
-    const float t = FrameTime();
+    const double t = FrameSeconds();
     const float f = FrameAt(t);
 
     device_->SetRenderState(kStateCullMode, kCullCounterClockwise);
@@ -221,8 +222,10 @@ void CBckgrndFX::Draw()
     device_->SetTransform(kViewTransform, view_);
     const float sa = std::sin(1.5707964f);
     const float ca = std::cos(1.5707964f);
-    const float sb = std::sin(t);
-    const float cb = std::cos(t);
+    // One turn a 2 pi seconds: the angle is reduced in double.
+    const double turn = std::fmod(t, 2.0 * M_PI);
+    const float sb = static_cast<float>(std::sin(turn));
+    const float cb = static_cast<float>(std::cos(turn));
     const float sc = 0.0f;
     const float cc = 1.0f;
     const float world[16] = {cb * cc, cb * sc, -sb, 0,

@@ -35,7 +35,7 @@ public:
     // The two shapes blended at morph frame f and the weight of the second.
     void ChooseBlend(float f, int& from, int& to, float& weight) const;
     // The morph frame at timer time t: t x fps, wrapped into [0, period].
-    float FrameAt(float t) const;
+    float FrameAt(double t) const;
     float GetPeriod() const { return period_; }
     const float* GetViewMatrix() const { return view_; }
 

@@ -23,10 +23,6 @@ constexpr int kMaxBubbles = 20000;
     throw reride::Exception("CBubblesFX::Init", message, "BubblesFX");
 }
 
-float Now()
-{
-    return FrameTime();
-}
 
 } // namespace
 
@@ -90,7 +86,8 @@ void CBubblesFX::Init(Device3D* device, const skinxml::BubblesSection& section)
 
 void CBubblesFX::Spawn(int back, int front)
 {
-    const double scaled = static_cast<double>(Now()) * 4294967296.0;
+    // Seeded from the clock's fraction of a second, in 2^-32 steps.
+    const double scaled = FrameSeconds() * 4294967296.0;
     std::srand(static_cast<unsigned>(static_cast<uint64_t>(std::fabs(scaled)) & 0xFFFFFFFFu));
     for (int i = 0; i < back; ++i) {
         auto bubble = std::make_unique<Bubble>();
@@ -133,13 +130,13 @@ void CBubblesFX::Draw(int layer)
 {
     if (!device_ || !shader_)
         return;
-    const float now = Now();
+    const int64_t now = FrameTicks();
     if (!timesStarted_) {
         previousTime_[0] = previousTime_[1] = now;
         timesStarted_ = true;
     }
     const int slot = layer == 1 ? 1 : 0;
-    timeStep_ = now - previousTime_[slot];
+    timeStep_ = CTimer::ToSeconds(now - previousTime_[slot]);
     previousTime_[slot] = now;
 
     device_->SetOrthoProjection(0.0f, static_cast<float>(g_screenWidth), 0.0f, static_cast<float>(g_screenHeight), -1.0f,

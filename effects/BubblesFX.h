@@ -61,6 +61,6 @@ private:
     float timeStep_ = 0.0f;
     bool alpha_ = true;
     bool timesStarted_ = false;
-    float previousTime_[2] = {};
+    int64_t previousTime_[2] = {}; // frame clock ticks of each layer's last draw
     float quad_[4][5] = {};
 };

@@ -52,7 +52,8 @@ void CLiquidFX::Draw()
     device_->ResetTransform(kViewTransform);
     device_->SetTextureShader(shader_);
 
-    const float t = FrameTime() * 0.5f;
+    // The grid moves with sines of t: only its phase in one turn matters.
+    const float t = static_cast<float>(std::fmod(FrameSeconds() * 0.5, 2.0 * M_PI));
     for (int c = 0; c <= kCells; ++c)
         for (int r = 0; r <= kCells; ++r)
             GridPoint(t, c, r, grid_[c][r][0], grid_[c][r][1]);

@@ -41,11 +41,6 @@ const char* PictureName(const std::string& name, const char* where)
     return skinxml::TextOrNull(name);
 }
 
-float Now()
-{
-    return FrameTime();
-}
-
 } // namespace
 
 CEngine::CEngine(Device3D* device)
@@ -465,12 +460,12 @@ void CEngine::AdvanceFadeIn()
 {
     if (!fadeInActive_)
         return;
-    const float now = Now();
+    const int64_t now = FrameTicks();
     if (!fadeStarted_) {
         fadePreviousTime_ = now;
         fadeStarted_ = true;
     }
-    const float dt = now - fadePreviousTime_;
+    const float dt = CTimer::ToSeconds(now - fadePreviousTime_);
     fadePreviousTime_ = now;
     fadeAlpha_ -= dt;
     if (fadeAlpha_ <= 0.0f) {

@@ -6,6 +6,7 @@
 // the outro.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -128,7 +129,7 @@ private:
     bool currentLeft_ = false;
     bool burstDone_ = false;
     float fadeAlpha_ = 1.0f;
-    float fadePreviousTime_ = 0.0f;
+    int64_t fadePreviousTime_ = 0; // frame clock ticks
     bool fadeStarted_ = false;
     bool timeChanged_ = false; // the time display waits for the next drawn frame
     int pressed_[kKeyCount] = {};

@@ -22,9 +22,9 @@ CIndicatorFX::~CIndicatorFX()
     Release();
 }
 
-float CIndicatorFX::Now()
+int64_t CIndicatorFX::Now()
 {
-    return FrameTime();
+    return FrameTicks();
 }
 
 bool CIndicatorFX::Init(Device3D* device, const skinxml::IndicatorsSection& section)
@@ -61,7 +61,7 @@ void CIndicatorFX::SetState(int state)
     }
     state_ = state;
     blinkCount_ = 0;
-    phaseStart_ = Now() - 0.0001f;
+    phaseStart_ = Now() - CTimer::kTicksPerSecond / 10000;
 }
 
 void CIndicatorFX::Update()
@@ -79,7 +79,7 @@ void CIndicatorFX::DrawEntry(int index)
 
 void CIndicatorFX::Draw()
 {
-    const float d = now_ - phaseStart_;
+    const float d = CTimer::ToSeconds(now_ - phaseStart_);
     if (state_ == kPlaying) {
         if (d < 0.5f)
             DrawEntry(kPlaying);

@@ -2,6 +2,7 @@
 // blink), a forward or backward jump (a burst of fast blinks, then playing).
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 class Device3D;
@@ -29,7 +30,7 @@ public:
 
     int GetState() const { return state_; }
     int GetBlinkCount() const { return blinkCount_; }
-    float GetPhaseStart() const { return phaseStart_; }
+    int64_t GetPhaseStart() const { return phaseStart_; }
 
 private:
     struct Entry {
@@ -38,12 +39,12 @@ private:
         DeviceImage* image;
     };
     void DrawEntry(int index);
-    static float Now();
+    static int64_t Now();
 
     Device3D* device_ = nullptr;
     std::vector<Entry> entries_;
     int state_ = kStopped;
     int blinkCount_ = 0;
-    float phaseStart_ = 0.0f;
-    float now_ = 0.0f;
+    int64_t phaseStart_ = 0; // frame clock ticks
+    int64_t now_ = 0;
 };

@@ -29,9 +29,9 @@ CInfoFX::~CInfoFX()
     Release();
 }
 
-float CInfoFX::Now()
+int64_t CInfoFX::Now()
 {
-    return FrameTime();
+    return FrameTicks();
 }
 
 bool CInfoFX::Init(Device3D* device, const std::vector<BitmapFont*>& fonts, const skinxml::TextSection& section)
@@ -145,8 +145,8 @@ bool CInfoFX::Update()
 {
     if (!fading_)
         return false;
-    const float now = Now();
-    alpha_ += (now - previousTime_) * rate_;
+    const int64_t now = Now();
+    alpha_ += CTimer::ToSeconds(now - previousTime_) * rate_;
     previousTime_ = now;
     if (alpha_ < 0.0f) {
         alpha_ = 0.0f;
@@ -177,7 +177,7 @@ void CInfoFX::SetVisible(bool visible)
         alpha_ = 0.0f;
         fading_ = true;
         targetPage_ = currentPage_;
-        previousTime_ = Now() - 1.0f; // the first step covers one second
+        previousTime_ = Now() - CTimer::kTicksPerSecond; // the first step covers one second
         Render();
     } else if (fading_) {
         if (rate_ < 0.0f)
@@ -188,7 +188,7 @@ void CInfoFX::SetVisible(bool visible)
         rate_ = fadeOutRate_;
         alpha_ = 1.0f;
         fading_ = true;
-        previousTime_ = Now() - 1.0f;
+        previousTime_ = Now() - CTimer::kTicksPerSecond;
         targetPage_ = currentPage_;
     }
 }
@@ -199,7 +199,7 @@ void CInfoFX::SetIndex(int page)
         return;
     targetPage_ = page;
     if (!fading_)
-        previousTime_ = Now() - 0.0001f;
+        previousTime_ = Now() - CTimer::kTicksPerSecond / 10000;
     rate_ = fadeOutRate_;
     fading_ = true;
 }

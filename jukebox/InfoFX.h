@@ -54,7 +54,7 @@ private:
         std::vector<uint32_t> colors;
     };
     void Tint(int firstRow, int rows, uint32_t color);
-    static float Now();
+    static int64_t Now();
 
     Device3D* device_ = nullptr;
     BitmapFont* font_ = nullptr;
@@ -73,5 +73,5 @@ private:
     float rate_ = 0.0f;
     bool fading_ = false;
     bool visible_ = false;
-    float previousTime_ = 0.0f;
+    int64_t previousTime_ = 0; // frame clock ticks of the last fade step
 };

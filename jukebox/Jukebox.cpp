@@ -16,11 +16,6 @@ namespace {
     throw reride::Exception("CJukebox::Init", "Configuration file couldn't be parsed", "Jukebox");
 }
 
-float Now()
-{
-    return FrameTime();
-}
-
 // Moves to another order at the same row; when that order's pattern is too
 // short for the row, to its first row instead.
 void JumpTo(HMUSIC music, uint32_t order, uint32_t row)
@@ -70,7 +65,7 @@ bool CJukebox::Play(int index)
     g_music->Load(tracks_[index]->file);
     g_music->Play();
     current = index;
-    startTime = Now();
+    startTime = FrameTicks();
     nextTick = -1.0f;
     stopped = false;
     return true;
@@ -102,14 +97,14 @@ bool CJukebox::Seek(int direction)
             return true;
         }
         JumpTo(g_music->GetHandle(), order + 1, row);
-        startTime -= track.skip;
+        startTime -= CTimer::FromSeconds(track.skip);
         nextTick = 0.0f;
         return false;
     }
     if (order == 0)
         return false;
     JumpTo(g_music->GetHandle(), order - 1, row);
-    startTime += track.skip;
+    startTime += CTimer::FromSeconds(track.skip);
     nextTick = 0.0f;
     return false;
 }
@@ -129,7 +124,7 @@ int CJukebox::Update()
         Step(0);
         return -1;
     }
-    elapsed = Now() - startTime;
+    elapsed = FrameSecondsSince(startTime);
     if (elapsed > nextTick) {
         nextTick = elapsed + 1.0f;
         return 1;

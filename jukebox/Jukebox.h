@@ -4,6 +4,7 @@
 // its end and keeps the elapsed playing time.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -41,7 +42,7 @@ public:
     const Track& GetTrack(int index) const { return *tracks_[index]; }
 
     int current = 0;
-    float startTime = 0.0f;
+    int64_t startTime = 0; // frame clock ticks when the song began, moved by jumps
     float elapsed = 0.0f;
     float nextTick = -1.0f;
     bool stopped = true;

@@ -1,13 +1,11 @@
 #include "Timer.h"
 
+#include <cmath>
+
 #include "Globals.h"
 #include "reride/Timer.h"
 
-CTimer::CTimer()
-    : frequency_(1000000000) // the monotonic clock counts nanoseconds
-{
-    countsPerSecond_ = static_cast<float>(frequency_);
-}
+CTimer::CTimer() = default;
 
 int64_t CTimer::ReadCounter()
 {
@@ -17,21 +15,35 @@ int64_t CTimer::ReadCounter()
     return count;
 }
 
+int64_t CTimer::FromSeconds(double seconds)
+{
+    return static_cast<int64_t>(std::llround(seconds * kTicksPerSecond));
+}
+
 void CTimer::Reset(float baseTime)
 {
-    baseTime_ = baseTime;
-    currentTime = baseTime;
+    baseTicks_ = FromSeconds(baseTime);
+    ticks_ = baseTicks_;
     startCount_ = ReadCounter();
 }
 
 void CTimer::Update()
 {
-    lastCount_ = ReadCounter();
-    const long double elapsed = static_cast<long double>(lastCount_ - startCount_) / countsPerSecond_;
-    currentTime = static_cast<float>(elapsed + baseTime_);
+    // The monotonic counter already counts nanoseconds.
+    ticks_ = ReadCounter() - startCount_ + baseTicks_;
 }
 
-float FrameTime()
+int64_t FrameTicks()
 {
-    return g_timer ? g_timer->currentTime : 0.0f;
+    return g_timer ? g_timer->Ticks() : 0;
+}
+
+float FrameSecondsSince(int64_t origin)
+{
+    return CTimer::ToSeconds(FrameTicks() - origin);
+}
+
+double FrameSeconds()
+{
+    return g_timer ? g_timer->Seconds() : 0.0;
 }

@@ -20,7 +20,7 @@ bool CCleanup::Load()
         return true;
     }
     demo_->Start(); // the song plays on as it is
-    fadeStart_ = g_timer->currentTime;
+    fadeStart_ = FrameTicks();
     startVolume_ = static_cast<float>(BASS_GetVolume());
     state_ = kRunning;
     return true;
@@ -28,7 +28,7 @@ bool CCleanup::Load()
 
 bool CCleanup::Frame(bool visible)
 {
-    const float elapsed = g_timer->currentTime - fadeStart_;
+    const float elapsed = FrameSecondsSince(fadeStart_);
     // Falls linearly to nothing within two seconds; the last positive value
     // stays set.
     const int volume = static_cast<int>((1.0f - elapsed * kFadePerSecond) * startVolume_);

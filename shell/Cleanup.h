@@ -3,6 +3,8 @@
 // the first two, then frees the sound output and ends the program.
 #pragma once
 
+#include <cstdint>
+
 #include "DemoState.h"
 #include "MusicPlayer.h"
 
@@ -28,6 +30,6 @@ private:
     bool End() override;
 
     DummyMusicPlayer music_;
-    float fadeStart_ = 0.0f;  // timer seconds when the outro started
+    int64_t fadeStart_ = 0;    // frame clock ticks when the outro started
     float startVolume_ = 0.0f; // the output volume then
 };

@@ -80,13 +80,13 @@ int64_t JukeboxControls::GetPosition() const
 {
     if (!g_jukebox || g_jukebox->stopped || !g_timer)
         return 0;
-    const float elapsed = g_timer->currentTime - g_jukebox->startTime;
-    return elapsed > 0.0f ? Microseconds(elapsed) : 0;
+    const int64_t elapsed = g_timer->Ticks() - g_jukebox->startTime;
+    return elapsed > 0 ? elapsed / 1000 : 0;
 }
 
 int64_t JukeboxControls::GetClock() const
 {
-    return Microseconds(FrameTime());
+    return FrameTicks() / 1000;
 }
 
 int64_t JukeboxControls::GetJumpLength() const

@@ -24,7 +24,7 @@ protected:
         reride::Package::SetLocation(dir_.Path() + "/res.pak");
         g_timer = &timer_;
         g_settings = &settings_;
-        timer_.currentTime = 3.0f;
+        timer_.Set(3.0f);
         device_ = new qmtest::RecordingDevice();
     }
     void TearDown() override

@@ -80,7 +80,9 @@ TEST_F(Morph, BlendFollowsTheFramesAroundTheCycle)
     EXPECT_EQ(300.0f, morph_.GetPeriod());
     EXPECT_FLOAT_EQ(250.0f, morph_.FrameAt(10.0f));
     EXPECT_FLOAT_EQ(300.0f, morph_.FrameAt(12.0f)); // the period itself stays
-    EXPECT_NEAR(50.0f, morph_.FrameAt(3600.0f * 24 + 2.0f), 0.5f);
+    // A day on, the frame is as fine as at the start (in float seconds it
+    // would be off by a fifth of a frame).
+    EXPECT_NEAR(50.1f, morph_.FrameAt(3600.0 * 24 + 2.004), 0.001f);
     struct Case {
         float f;
         int from, to;
@@ -115,7 +117,7 @@ TEST_F(Morph, TwoShapesBlendBackAndForth)
 TEST_F(Morph, DrawWritesTheBlendedCentredShape)
 {
     Init(Entry(0, "s0.3ds") + Entry(50, "s1.3ds"), 2, 25.0f);
-    timer_.currentTime = 1.0f; // frame 25: halfway from shape 0 to shape 1
+    timer_.Set(1.0f); // frame 25: halfway from shape 0 to shape 1
     morph_.Draw();
     const std::vector<std::string> buffers = device_->Matching("CreateVertexBuffer(4, 4)");
     ASSERT_EQ(1u, buffers.size());

@@ -39,7 +39,7 @@ protected:
         g_music = &music_;
         g_jukebox = &jukebox_;
         g_stateIndex = kStateJukebox;
-        timer_.currentTime = 5.0f;
+        timer_.Set(5.0f);
         device_ = new qmtest::RecordingDevice();
     }
     void TearDown() override
@@ -328,7 +328,7 @@ TEST_F(Panel, TimeDisplayShowsMinutesAndSeconds)
     BitmapFont* font = engine_->GetFonts()[1];
     const std::pair<float, const char*> cases[] = {{0.0f, "00:00"}, {60.0f, "01:00"}, {125.5f, "02:05"}};
     for (const auto& [elapsed, text] : cases) {
-        timer_.currentTime = jukebox_.startTime + elapsed;
+        timer_.Set(static_cast<double>(jukebox_.startTime) / CTimer::kTicksPerSecond + elapsed);
         jukebox_.nextTick = -1.0f; // a new second is due
         Frame(0, 0, false);
         reride::Bitmap expected(128, 16, reride::PixelFormat::ARGB8888());
@@ -388,7 +388,7 @@ TEST_F(Panel, FrameDrawsBackgroundPanelGlassPointerAndFadeInOrder)
     EXPECT_EQ(1u, device_->Count("Clear(2)"));
     EXPECT_EQ("Present(1)", calls.back());
     EXPECT_TRUE(engine_->IsFadingIn());
-    timer_.currentTime += 1.5f;
+    timer_.Set(timer_.Seconds() + 1.5f);
     Frame(100, 100, false);
     EXPECT_FALSE(engine_->IsFadingIn()); // one second of timer time
 }

@@ -30,7 +30,7 @@ protected:
         qmtest::Bass().Reset();
         g_music = &music_;
         g_timer = &timer_;
-        timer_.currentTime = 100.0f;
+        timer_.Set(100.0f);
     }
     void TearDown() override
     {
@@ -109,6 +109,18 @@ TEST_F(PlayList, NextAndPreviousWrapAround)
     EXPECT_EQ("module c", Loaded());
 }
 
+TEST_F(PlayList, PlayingTimeCountsFramesAfterADayOfUptime)
+{
+    Load(kThreeSongs);
+    timer_.Set(86400.0);
+    jukebox_.Play(0);
+    for (int frame = 1; frame <= 3; ++frame) {
+        timer_.Set(86400.0 + frame / 60.0);
+        jukebox_.Update();
+        EXPECT_NEAR(frame / 60.0, jukebox_.elapsed, 1e-6) << frame;
+    }
+}
+
 TEST_F(PlayList, JumpsMoveByOneOrderAndShiftTheClock)
 {
     Load(kThreeSongs);
@@ -116,12 +128,12 @@ TEST_F(PlayList, JumpsMoveByOneOrderAndShiftTheClock)
     qmtest::Bass().position = 3 | (17u << 16);
     EXPECT_FALSE(jukebox_.Seek(0));
     EXPECT_EQ(4u | (17u << 16), qmtest::Bass().position);
-    EXPECT_FLOAT_EQ(95.5f, jukebox_.startTime);
+    EXPECT_EQ(CTimer::FromSeconds(95.5), jukebox_.startTime);
     EXPECT_EQ(0.0f, jukebox_.nextTick);
 
     EXPECT_FALSE(jukebox_.Seek(1));
     EXPECT_EQ(3u | (17u << 16), qmtest::Bass().position);
-    EXPECT_FLOAT_EQ(100.0f, jukebox_.startTime);
+    EXPECT_EQ(CTimer::FromSeconds(100), jukebox_.startTime);
 
     qmtest::Bass().lastRow = 15; // the next pattern is too short for row 17: its first row
     EXPECT_FALSE(jukebox_.Seek(0));
@@ -163,7 +175,7 @@ TEST_F(PlayList, UpdateFollowsTheClockAndTheSongsEnd)
         {102.0f, BASS_ACTIVE_PLAYING, 1, 1},
     };
     for (const Tick& tick : ticks) {
-        timer_.currentTime = tick.now;
+        timer_.Set(tick.now);
         qmtest::Bass().active = tick.active;
         EXPECT_EQ(tick.result, jukebox_.Update()) << tick.now;
         EXPECT_EQ(tick.current, jukebox_.current) << tick.now;

@@ -23,7 +23,7 @@ protected:
         qmtest::MiniSkin().Write(dir_.Path() + "/res.pak");
         reride::Package::SetLocation(dir_.Path() + "/res.pak");
         g_timer = &timer_;
-        timer_.currentTime = 10.0f;
+        timer_.Set(10.0f);
         device_ = new qmtest::RecordingDevice();
         font_ = new BitmapFont("res.pak/font0.png", qmtest::MiniSkin::TextCharset(), 2, 1);
         fonts_ = {font_};
@@ -50,7 +50,7 @@ protected:
     // Advances the frame clock and runs one text update.
     void Frame(float now)
     {
-        timer_.currentTime = now;
+        timer_.Set(now);
         text_.Update();
     }
 
@@ -173,7 +173,7 @@ TEST_F(Texts, IndicatorStatesAndBlinking)
         bool shown;
     };
     for (const Frame& frame : {Frame{10.2f, true}, Frame{10.49f, true}, Frame{10.6f, false}, Frame{10.99f, false}}) {
-        timer_.currentTime = frame.now;
+        timer_.Set(frame.now);
         device_->ClearCalls();
         indicators_.Update();
         indicators_.Draw();
@@ -181,20 +181,20 @@ TEST_F(Texts, IndicatorStatesAndBlinking)
     }
 
     // Three fast blinks, then back to playing; a second click restarts the count.
-    timer_.currentTime = 20.0f;
+    timer_.Set(20.0f);
     indicators_.SetState(CIndicatorFX::kForward);
     for (float now : {20.1f, 20.45f, 20.6f}) {
-        timer_.currentTime = now;
+        timer_.Set(now);
         indicators_.Update();
         indicators_.Draw();
     }
     EXPECT_EQ(1, indicators_.GetBlinkCount());
-    const float phase = indicators_.GetPhaseStart();
+    const int64_t phase = indicators_.GetPhaseStart();
     indicators_.SetState(CIndicatorFX::kForward);
     EXPECT_EQ(0, indicators_.GetBlinkCount());
-    EXPECT_FLOAT_EQ(phase, indicators_.GetPhaseStart()); // the burst goes on in the same phase
+    EXPECT_EQ(phase, indicators_.GetPhaseStart()); // the burst goes on in the same phase
     for (float now : {20.9f, 21.35f, 21.8f}) {
-        timer_.currentTime = now;
+        timer_.Set(now);
         indicators_.Update();
         indicators_.Draw();
     }

@@ -188,11 +188,11 @@ TEST_F(IntroOutro, HiddenIntroAndOutroHandOverOnTimeWithoutDrawing)
     }
 
     WriteScript("outro", Script(60000));
-    timer_.currentTime = 100.0f;
+    timer_.Set(100.0f);
     CCleanup outro(device_);
     ASSERT_TRUE(outro.Step(false));
     device_->ClearCalls();
-    timer_.currentTime = 115.5f;
+    timer_.Set(115.5f);
     EXPECT_TRUE(outro.Step(false));
     EXPECT_FALSE(outro.Step(false)); // the program ends on time
     EXPECT_EQ(1u, qmtest::Bass().Count("BASS_Free"));
@@ -203,7 +203,7 @@ TEST_F(IntroOutro, OutroFadesWithinTwoSecondsAndEndsAfterFifteen)
 {
     WriteScript("outro", Script(1000)); // shorter than the outro: it runs on
     qmtest::Bass().volume = 80;
-    timer_.currentTime = 100.0f;
+    timer_.Set(100.0f);
     CCleanup outro(device_);
     ASSERT_TRUE(outro.Step());
     ASSERT_EQ(1, outro.GetState());
@@ -217,7 +217,7 @@ TEST_F(IntroOutro, OutroFadesWithinTwoSecondsAndEndsAfterFifteen)
     };
     for (const Turn& t : turns) {
         qmtest::Bass().calls.clear();
-        timer_.currentTime = 100.0f + t.seconds;
+        timer_.Set(100.0f + t.seconds);
         EXPECT_TRUE(outro.Step()) << t.seconds;
         EXPECT_EQ(t.volumeSet ? 1u : 0u, qmtest::Bass().Count("BASS_SetVolume")) << t.seconds;
         if (t.volumeSet) {
@@ -226,7 +226,7 @@ TEST_F(IntroOutro, OutroFadesWithinTwoSecondsAndEndsAfterFifteen)
         EXPECT_EQ(1, outro.GetState()) << t.seconds;
     }
     EXPECT_EQ(turns[5].seconds, 15.0f);
-    timer_.currentTime = 115.5f;
+    timer_.Set(115.5f);
     EXPECT_TRUE(outro.Step()); // past 15 s: the last frame is still drawn
     EXPECT_EQ(2, outro.GetState());
     EXPECT_EQ(7u, Frames());

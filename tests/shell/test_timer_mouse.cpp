@@ -11,14 +11,27 @@ TEST(FrameTimer, CountsSecondsFromItsBase)
 {
     CTimer timer;
     timer.Reset(0.0f);
-    EXPECT_EQ(0.0f, timer.currentTime);
+    EXPECT_EQ(0, timer.Ticks());
     timer.Update();
-    EXPECT_GE(timer.currentTime, 0.0f);
-    EXPECT_LT(timer.currentTime, 0.5f);
+    EXPECT_GE(timer.Seconds(), 0.0);
+    EXPECT_LT(timer.Seconds(), 0.5);
     timer.Reset(5.0f);
     timer.Update();
-    EXPECT_GE(timer.currentTime, 5.0f);
-    EXPECT_LT(timer.currentTime, 5.5f);
+    EXPECT_GE(timer.Seconds(), 5.0);
+    EXPECT_LT(timer.Seconds(), 5.5);
+}
+
+TEST(FrameTimer, IntervalsStayFineAfterLongUptime)
+{
+    // A day and a year on, one 60 Hz frame still measures 1/60 s; seconds
+    // kept as a float would step by 8 ms after a day and by 2 s after a year.
+    CTimer timer;
+    for (const double start : {1.0, 86400.0, 365.0 * 86400.0}) {
+        timer.Set(start);
+        const int64_t origin = timer.Ticks();
+        timer.Set(start + 1.0 / 60.0);
+        EXPECT_NEAR(1.0 / 60.0, timer.SecondsSince(origin), 1e-7) << start;
+    }
 }
 
 using qmtest::ScriptedMouse;

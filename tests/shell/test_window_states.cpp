@@ -97,11 +97,11 @@ TEST_F(WindowStates, OneStepOfTheCurrentStatePerTurn)
     g_states[1] = new CountingState(steps, deaths);
     g_states[2] = new CountingState(steps, deaths, false);
     g_stateIndex = 1;
-    const float before = g_timer->currentTime;
+    const int64_t before = g_timer->Ticks();
     EXPECT_TRUE(window.OnFrame());
     EXPECT_TRUE(window.OnFrame());
     EXPECT_EQ(2, steps);
-    EXPECT_GE(g_timer->currentTime, before);
+    EXPECT_GE(g_timer->Ticks(), before);
     g_stateIndex = 2;
     EXPECT_FALSE(window.OnFrame()); // the outro's last step
     g_stateIndex = 0;
