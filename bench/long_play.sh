@@ -3,7 +3,10 @@
 # display (Mesa's software renderer, effects on, SDL's dummy sound output),
 # past the intro, its window shown and hidden in turns, the song changed over
 # MPRIS every 90 s. Every phase reports the resident memory at its end, the
-# peak so far, and CPU per second of wall time.
+# peak so far, CPU per second of wall time, and the drift between the music
+# and the pictures' clock: for each song left in the phase, the player's log
+# says how many seconds of music it played in how many seconds of the frame
+# clock; the column shows the songs' largest difference (clock minus music).
 #
 # Usage: bench/long_play.sh <build directory> [seconds, default 3600] [phase seconds, default 300]
 set -euo pipefail
@@ -37,7 +40,17 @@ start=$(date +%s)
 last_next=$start
 n=0
 shown=1
-printf '%-6s %-7s %10s %10s %8s\n' phase window "rss KiB" "peak KiB" "CPU %"
+# The largest clock-minus-music difference of the songs logged since the
+# last call, into drift_text.
+songs_seen=0
+drift() {
+  local lines
+  lines=$(grep -E '^Jukebox: track [0-9]+ played' "$work/run/quill.log" 2>/dev/null || true)
+  drift_text=$(awk -v skip="$songs_seen" 'NR > skip { d = $10 - $5; if (n == 0 || d > m) m = d; n++ }
+    END { if (n) printf "%+.3f s (%d)", m, n; else printf "-" }' <<<"$lines")
+  songs_seen=$(grep -c . <<<"$lines" || true)
+}
+printf '%-6s %-7s %10s %10s %8s  %s\n' phase window "rss KiB" "peak KiB" "CPU %" "drift (songs)"
 echo "start  shown   $(printf '%10s %10s %8s' "$(kib VmRSS)" "$(kib VmHWM)" -)"
 while (($(date +%s) - start < seconds)); do
   c0=$(cpu_ticks)
@@ -55,8 +68,9 @@ while (($(date +%s) - start < seconds)); do
   wall=$((($(date +%s%N) - p0) / 1000000))
   n=$((n + 1))
   cpu=$(awk -v c="$((c1 - c0))" -v t="$ticks" -v w="$wall" 'BEGIN { printf "%.1f", 100 * c / t / (w / 1000) }')
-  printf '%-6s %-7s %10s %10s %8s\n' "$n" "$([ $shown = 1 ] && echo shown || echo hidden)" \
-    "$(kib VmRSS)" "$(kib VmHWM)" "$cpu"
+  drift
+  printf '%-6s %-7s %10s %10s %8s  %s\n' "$n" "$([ $shown = 1 ] && echo shown || echo hidden)" \
+    "$(kib VmRSS)" "$(kib VmHWM)" "$cpu" "$drift_text"
   if [ $shown = 1 ]; then xdo windowunmap "$window"; shown=0; else xdo windowmap "$window"; shown=1; fi
 done
 [ $shown = 1 ] || xdo windowmap "$window"

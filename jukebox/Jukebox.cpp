@@ -7,6 +7,7 @@
 #include "SkinDescription.h"
 #include "Timer.h"
 #include "bass/bass.h"
+#include "reride/Debug.h"
 #include "reride/Exception.h"
 
 namespace {
@@ -62,10 +63,17 @@ bool CJukebox::Play(int index)
         index = current;
     if (index < 0 || index >= GetTrackCount())
         return false; // an empty list has no current track
+    if (!stopped) {
+        // How the song being left played against the frame clock: the two
+        // agree unless the sound output lost time (a device that went away)
+        // or keeps another pace than the clock.
+        reride::dprintf("%s: track %d played %.3f s of music in %.3f s on the frame clock", "Jukebox", current + 1,
+                        BASS_ChannelGetPlayed(g_music->GetHandle()), FrameSecondsSince(playedFrom_));
+    }
     g_music->Load(tracks_[index]->file);
     g_music->Play();
     current = index;
-    startTime = FrameTicks();
+    startTime = playedFrom_ = FrameTicks();
     nextTick = -1.0f;
     stopped = false;
     return true;

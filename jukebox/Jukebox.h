@@ -49,4 +49,5 @@ public:
 
 private:
     std::vector<std::unique_ptr<Track>> tracks_;
+    int64_t playedFrom_ = 0; // frame clock ticks when the song began, whatever jumps followed
 };

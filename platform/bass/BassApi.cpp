@@ -183,6 +183,11 @@ QM_BASS_API uint32_t BASS_ChannelGetPosition(HCHANNEL handle)
     return Lib().ChannelPosition(handle);
 }
 
+QM_BASS_API double BASS_ChannelGetPlayed(HCHANNEL handle)
+{
+    return Lib().ChannelPlayed(handle);
+}
+
 QM_BASS_API BOOL32 BASS_ChannelSetPosition(HCHANNEL handle, uint32_t position)
 {
     return Result(Lib().SetChannelPosition(handle, position));

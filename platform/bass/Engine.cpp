@@ -409,6 +409,16 @@ uint32_t Engine::ChannelPosition(uint32_t handle)
     return Ok(channel->Position());
 }
 
+double Engine::ChannelPlayed(uint32_t handle)
+{
+    std::lock_guard<std::mutex> calls(calls_);
+    Channel* channel = Find(handle);
+    if (!channel)
+        return Fail(BASS_ERROR_HANDLE, -1.0);
+    std::lock_guard<std::mutex> lock(mix_);
+    return Ok(channel->PlayedSeconds());
+}
+
 bool Engine::SetChannelPosition(uint32_t handle, uint32_t position)
 {
     std::lock_guard<std::mutex> calls(calls_);

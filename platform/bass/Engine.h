@@ -87,6 +87,7 @@ public:
     // False when there is no such handle.
     bool ChannelState(uint32_t handle, Channel::State* state);
     uint32_t ChannelPosition(uint32_t handle);
+    double ChannelPlayed(uint32_t handle);
     bool SetChannelPosition(uint32_t handle, uint32_t position);
 
 private:

@@ -69,6 +69,8 @@ void Mixer::MixChunk(float* sum, size_t frames)
         // playing, mixing costs no extra pass.
         float* target = empty ? sum : scratch_.data();
         const size_t got = std::min(source->Read(target, frames, rate_), frames);
+        source->playedFrames_ += got;
+        source->playedRate_ = rate_;
         if (empty) {
             std::fill(sum + got * 2, sum + samples, 0.0f);
             empty = false;

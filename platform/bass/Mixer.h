@@ -18,6 +18,15 @@ public:
     // `rate`. Returning fewer means the source has ended; the mixer then
     // drops it.
     virtual size_t Read(float* stereo, size_t frames, int rate) = 0;
+
+    // Seconds of sound the mixer has taken from this source: how far it has
+    // played, whatever jumps its position made meanwhile.
+    double PlayedSeconds() const { return static_cast<double>(playedFrames_) / (playedRate_ > 0 ? playedRate_ : 1); }
+
+private:
+    friend class Mixer;
+    uint64_t playedFrames_ = 0;
+    int playedRate_ = 0;
 };
 
 enum class SampleFormat { Float32, Int16 };

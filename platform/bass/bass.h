@@ -115,4 +115,7 @@ QM_BASS_API BOOL32 BASS_ChannelResume(HCHANNEL handle);
 QM_BASS_API uint32_t BASS_ChannelIsActive(HCHANNEL handle);
 // 0xFFFFFFFF for a handle that does not exist.
 QM_BASS_API uint32_t BASS_ChannelGetPosition(HCHANNEL handle);
+// Seconds of sound the output has taken from the channel since it was made
+// (jumps do not change it); -1 for a handle that does not exist.
+QM_BASS_API double BASS_ChannelGetPlayed(HCHANNEL handle);
 QM_BASS_API BOOL32 BASS_ChannelSetPosition(HCHANNEL handle, uint32_t position);

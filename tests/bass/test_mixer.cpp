@@ -101,6 +101,9 @@ TEST(Mixer, SourceEndingMidBufferIsSilentAfterwardsAndDropped)
     EXPECT_FALSE(mixer.Contains(&ending));
     EXPECT_TRUE(mixer.Contains(&lasting));
     EXPECT_EQ(lasting.lastRate, 22050);
+    // How far each has played: what it gave, not what the buffer asked for.
+    EXPECT_DOUBLE_EQ(100.0 / 22050, ending.PlayedSeconds());
+    EXPECT_DOUBLE_EQ(300.0 / 22050, lasting.PlayedSeconds());
 }
 
 TEST(Mixer, RemovedAndDuplicateSourcesAreNotMixed)

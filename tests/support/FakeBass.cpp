@@ -136,6 +136,10 @@ uint32_t BASS_ChannelGetPosition(HCHANNEL)
 {
     return Bass().position;
 }
+double BASS_ChannelGetPlayed(HCHANNEL)
+{
+    return Bass().played;
+}
 BOOL32 BASS_ChannelSetPosition(HCHANNEL handle, uint32_t position)
 {
     Say("BASS_ChannelSetPosition(%u, 0x%X)", handle, position);

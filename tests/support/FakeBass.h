@@ -17,6 +17,7 @@ struct FakeBass {
     std::string refusePrefix = "BAD";
     HMUSIC nextHandle = 1;
     uint32_t position = 0;                     // order | row << 16
+    double played = 0;                         // seconds of sound the output took
     uint32_t active = BASS_ACTIVE_PLAYING;     // what BASS_ChannelIsActive reports
     int volume = 100;
     // BASS_ChannelSetPosition refuses rows above this (a shorter pattern).
