@@ -340,6 +340,13 @@ public:
     virtual void Enable(int capability) = 0;
     virtual void Disable(int capability) = 0;
     virtual void SetRenderState(int state, uint32_t value) = 0;
+
+    // How many pixels draw the 640 x 480 frame. A scale in (0, 1] draws it at
+    // that part of the window's own resolution; 0 lets the device choose each
+    // frame, so that a frame costs no more than budgetSeconds. Never fewer
+    // than 640 x 480. Until it is set the frame is drawn at the window's own
+    // resolution.
+    virtual void SetRenderScale(float, float) {}
 };
 
 // The interface version this header describes.

@@ -1,6 +1,8 @@
 #include "Window.h"
 
 #include <new>
+#include <optional>
+#include <string>
 
 #include <SDL.h>
 
@@ -13,7 +15,9 @@
 #include "Jukebox.h"
 #include "Music.h"
 #include "Receiver.h"
+#include "RenderScale.h"
 #include "Timer.h"
+#include "reride/Debug.h"
 #include "reride/Exception.h"
 
 namespace {
@@ -62,6 +66,16 @@ Window::Window()
     HideCursor(); // the jukebox draws its own pointer
     restRate_ = reride::FramePacer::DisplayRate(GetHandle()->window);
     drawRate_ = reride::FramePacer::RateForSetting(g_settings->GetInt("maxfps", -1), GetHandle()->window);
+    const std::string scaleText = g_settings->GetText("renderscale", "auto");
+    std::optional<float> scale = ParseRenderScale(scaleText);
+    if (!scale) {
+        reride::dprintf("Window: qm.ini: renderscale \"%s\" is neither auto nor a fraction from 0 to 1; auto is used",
+                        scaleText.c_str());
+        scale = 0.0f;
+    }
+    // A frame may take what the display gives it, even when `maxfps` lets
+    // the frames run faster.
+    device_->SetRenderScale(*scale, 1.0f / static_cast<float>(restRate_ > 0 ? restRate_ : 60));
     DoInitialization();
 }
 

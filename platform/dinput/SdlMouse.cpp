@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include "DirectInput.h"
+#include "PointerScale.h"
 
 namespace dinput {
 
@@ -22,6 +23,7 @@ public:
         acquired_ = true;
         int ignored = 0;
         SDL_GetRelativeMouseState(&ignored, &ignored); // motion from before is not ours
+        scale_.Reset();
         pressed_ = 0;
         wheel_ = 0;
         return true;
@@ -42,6 +44,14 @@ public:
     {
         SDL_PumpEvents();
         const Uint32 down = SDL_GetRelativeMouseState(&dx, &dy);
+        int width = 0;
+        int height = 0;
+        SDL_Window* window = SDL_GetMouseFocus();
+        if (!window)
+            window = SDL_GetKeyboardFocus();
+        if (window)
+            SDL_GetWindowSize(window, &width, &height);
+        scale_.Apply(dx, dy, PointerScale::UnitsPerPoint(width, height));
         dz = wheel_;
         wheel_ = 0;
         buttons = pressed_;
@@ -77,6 +87,7 @@ private:
     }
 
     bool acquired_ = false;
+    PointerScale scale_;
     uint32_t pressed_ = 0;
     int wheel_ = 0;
 };

@@ -94,9 +94,13 @@ bool Config::Open(const char* name)
         return false;
     const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     text_.Parse(content);
-    if (text_.GetJunkCount() > 0)
-        dprintf("Config: %s: %zu line(s) not understood, their keys keep the defaults", path_.c_str(),
-                text_.GetJunkCount());
+    // Settings that take a word are understood as words.
+    size_t junk = text_.GetJunkCount();
+    for (const char* key : {"renderscale"})
+        if (text_.GetText(key) && !text_.Get(key) && junk > 0)
+            --junk;
+    if (junk > 0)
+        dprintf("Config: %s: %zu line(s) not understood, their keys keep the defaults", path_.c_str(), junk);
     return true;
 }
 
@@ -108,6 +112,15 @@ int Config::GetInt(const char* key, int defaultValue) const
         return *stored;
     const auto fallback = defaults_.find(key);
     return fallback != defaults_.end() ? fallback->second : defaultValue;
+}
+
+std::string Config::GetText(const char* key, const std::string& defaultValue) const
+{
+    if (!key)
+        return defaultValue;
+    if (std::optional<std::string> stored = text_.GetText(key))
+        return *stored;
+    return defaultValue;
 }
 
 void Config::SetInt(const char* key, int value)

@@ -28,6 +28,9 @@ public:
     bool Open(const char* name);
     int GetInt(const char* key, int defaultValue) const;
     void SetInt(const char* key, int value);
+    // A setting that may be a word: the settings file's text, else the
+    // default given.
+    std::string GetText(const char* key, const std::string& defaultValue) const;
     // Writes the settings when something changed. When the file cannot be
     // written the values stay in memory, the failure is logged and the result is false.
     bool Close();

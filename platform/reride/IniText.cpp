@@ -64,8 +64,13 @@ void IniText::Parse(const std::string& text)
         const bool comment = trimmed.empty() || trimmed[0] == '#' || trimmed[0] == ';';
         if (!comment && equals != std::string::npos) {
             const std::string key = Trim(trimmed.substr(0, equals));
+            const std::string text = Trim(trimmed.substr(equals + 1));
+            if (IsKey(key)) {
+                line.textKey = key;
+                line.textValue = text;
+            }
             int value = 0;
-            if (IsKey(key) && ParseInt(Trim(trimmed.substr(equals + 1)), value)) {
+            if (IsKey(key) && ParseInt(text, value)) {
                 line.key = key;
                 line.value = value;
             }
@@ -85,6 +90,16 @@ std::optional<int> IniText::Get(const std::string& key) const
     for (auto line = lines_.rbegin(); line != lines_.rend(); ++line)
         if (line->key == key)
             return line->value;
+    return std::nullopt;
+}
+
+std::optional<std::string> IniText::GetText(const std::string& key) const
+{
+    if (key.empty())
+        return std::nullopt;
+    for (auto line = lines_.rbegin(); line != lines_.rend(); ++line)
+        if (line->textKey == key)
+            return line->key.empty() ? line->textValue : std::to_string(line->value);
     return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "Codes.h"
@@ -42,6 +43,17 @@ void Hold(T*& slot, T* object)
     slot = object;
 }
 
+// Mesa's renderers that draw on the CPU.
+bool IsSoftwareRenderer()
+{
+    const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = name ? name : "";
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (renderer.find(software) != std::string::npos)
+            return true;
+    return false;
+}
+
 } // namespace
 
 DeviceGl* DeviceGl::Create(void* window, bool software, const DeviceMode& mode)
@@ -76,6 +88,7 @@ DeviceGl::~DeviceGl()
     }
     if (pixelQuery_)
         glDeleteQueries(1, &pixelQuery_);
+    cost_.Destroy();
     target_.Destroy(gl_);
 }
 
@@ -116,9 +129,15 @@ bool DeviceGl::Init(int depthBits)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, &white);
 
-    if (!target_.Create(gl_, depthBits))
-        return false;
     context_->DrawableSize(windowWidth_, windowHeight_);
+    const PixelRect fit = FitFrame(windowWidth_, windowHeight_);
+    ceilingWidth_ = std::max(fit.width, kFrameWidth);
+    ceilingHeight_ = std::max(fit.height, kFrameHeight);
+    controller_.SetFloor(static_cast<double>(kFrameWidth) / ceilingWidth_);
+    controller_.SetFixed(1.0); // the window's own resolution until told otherwise
+    if (!target_.Create(gl_, depthBits, ceilingWidth_, ceilingHeight_))
+        return false;
+    cost_.Init(IsSoftwareRenderer());
     Clear(3);
     GlCheck("device creation");
     return true;
@@ -137,11 +156,56 @@ void DeviceGl::SetClearDepth(float depth)
         clearDepth_ = depth;
 }
 
+PixelRect DeviceGl::ToTarget(int x, int y, int width, int height) const
+{
+    // Edges are scaled, not sizes, so that rectangles that meet in the design
+    // still meet on the target.
+    const double sx = static_cast<double>(target_.Width()) / kFrameWidth;
+    const double sy = static_cast<double>(target_.Height()) / kFrameHeight;
+    const int left = static_cast<int>(std::lround(x * sx));
+    const int right = static_cast<int>(std::lround((x + width) * sx));
+    const int top = static_cast<int>(std::lround(y * sy));
+    const int bottom = static_cast<int>(std::lround((y + height) * sy));
+    return PixelRect{left, target_.Height() - bottom, right - left, bottom - top};
+}
+
 void DeviceGl::ApplyViewport()
 {
-    // The viewport's y counts down from the top; OpenGL's up from the bottom.
-    gl_.Viewport(viewport_.x, kFrameHeight - viewport_.y - viewport_.height, viewport_.width, viewport_.height);
+    const PixelRect r = ToTarget(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
+    gl_.Viewport(r.x, r.y, r.width, r.height);
     gl_.DepthRange(viewport_.minDepth, viewport_.maxDepth);
+}
+
+void DeviceGl::SetRenderScale(float scale, float budgetSeconds)
+{
+    if (!(budgetSeconds > 0 && budgetSeconds < 10))
+        budgetSeconds = 1.0f / 60;
+    controller_.SetBudget(budgetSeconds);
+    autoScale_ = !(scale > 0);
+    controller_.SetFixed(autoScale_ ? 0.0 : std::min(1.0, static_cast<double>(scale)));
+    FitTarget();
+}
+
+void DeviceGl::FitTarget()
+{
+    const PixelRect fit = FitFrame(windowWidth_, windowHeight_);
+    const int ceilingWidth = std::max(fit.width, kFrameWidth);
+    const int ceilingHeight = std::max(fit.height, kFrameHeight);
+    if (ceilingWidth != ceilingWidth_ || ceilingHeight != ceilingHeight_) {
+        ceilingWidth_ = ceilingWidth;
+        ceilingHeight_ = ceilingHeight;
+        controller_.SetFloor(static_cast<double>(kFrameWidth) / ceilingWidth_);
+    }
+    const double scale = controller_.Scale();
+    drawnScale_ = scale;
+    const int width = std::max(kFrameWidth, static_cast<int>(std::lround(ceilingWidth_ * scale)));
+    const int height = std::max(kFrameHeight, static_cast<int>(std::lround(ceilingHeight_ * scale)));
+    if (width == target_.Width() && height == target_.Height())
+        return;
+    Use();
+    if (target_.Resize(gl_, width, height))
+        SDL_Log("Drawing at %d x %d pixels (%.2f of %d x %d)", width, height, scale, ceilingWidth_, ceilingHeight_);
+    GlCheck("frame size");
 }
 
 void DeviceGl::Clear(uint32_t mask)
@@ -155,14 +219,17 @@ void DeviceGl::Clear(uint32_t mask)
     if (bits == 0)
         return;
     Use();
+    StartFrame();
     gl_.BindFramebuffer(target_.Framebuffer());
     ApplyViewport();
     // Clearing covers the viewport only, and depth regardless of depth writes.
     const bool whole = viewport_.x <= 0 && viewport_.y <= 0 && viewport_.x + viewport_.width >= kFrameWidth &&
                        viewport_.y + viewport_.height >= kFrameHeight;
     gl_.SetCap(GlState::kScissor, !whole);
-    if (!whole)
-        gl_.Scissor(viewport_.x, kFrameHeight - viewport_.y - viewport_.height, viewport_.width, viewport_.height);
+    if (!whole) {
+        const PixelRect r = ToTarget(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
+        gl_.Scissor(r.x, r.y, r.width, r.height);
+    }
     gl_.ClearColor(clearColor_);
     gl_.ClearDepth(clearDepth_);
     gl_.DepthMask(true);
@@ -223,6 +290,7 @@ DeviceGl::PixelCount::~PixelCount()
 void DeviceGl::BeginScene()
 {
     Use();
+    StartFrame();
     gl_.BindFramebuffer(target_.Framebuffer());
 }
 
@@ -232,12 +300,17 @@ void DeviceGl::Present(int flags)
 {
     unknown_->Check(flags == kPresentFrame, "present mode", flags);
     Use();
+    cost_.End();
     target_.Present(gl_, imageDrawer_, imageMatrices_, units_, windowWidth_, windowHeight_, capture_);
     capture_ = nullptr;
     imageMatrices_ = true;
     planApplied_ = false;
     scene_.Invalidate(SceneState::kSwitches | SceneState::kProjection | SceneState::kModelview);
     context_->Swap();
+    cost_.Swapped();
+    cost_.Collect([this](double scale, double seconds) { controller_.Report(scale, seconds); });
+    if (autoScale_)
+        FitTarget();
 }
 
 void DeviceGl::SetViewport(const Viewport& viewport)
@@ -259,6 +332,7 @@ void DeviceGl::Resize(int width, int height)
         windowWidth_ = width;
         windowHeight_ = height;
     }
+    FitTarget();
 }
 
 bool DeviceGl::CopyToBitmap(int source, reride::Bitmap* bitmap, int x, int y)
@@ -267,13 +341,13 @@ bool DeviceGl::CopyToBitmap(int source, reride::Bitmap* bitmap, int x, int y)
         return false;
     Use();
     target_.Read(gl_, readback_);
-    if (bitmap->GetWidth() == kFrameWidth && bitmap->GetHeight() == kFrameHeight) {
+    if (bitmap->GetWidth() == readback_.GetWidth() && bitmap->GetHeight() == readback_.GetHeight()) {
         bitmap->Blit(x, y, readback_);
         return true;
     }
     const reride::Bitmap& frame = readback_;
     reride::Bitmap scaled;
-    scaled.SetImage(kFrameWidth, kFrameHeight, frame.GetFormat(), frame.GetImage(), frame.GetPitch());
+    scaled.SetImage(frame.GetWidth(), frame.GetHeight(), frame.GetFormat(), frame.GetImage(), frame.GetPitch());
     scaled.ResizeImage(bitmap->GetWidth(), bitmap->GetHeight(), true);
     bitmap->Blit(x, y, scaled);
     return true;
@@ -330,13 +404,17 @@ void DeviceGl::DrawImage(int mode, DeviceImage* image, int x, int y)
     if (!unknown_->Check(mode == kImageCopy, "image drawing mode", mode) || !ours)
         return;
     Use();
+    StartFrame();
     gl_.BindFramebuffer(target_.Framebuffer());
-    const GLuint texture = ours->Prepare(gl_);
+    // A picture drawn on more pixels than it has is filtered; at one pixel a
+    // texel it stays exact.
+    const bool scaled = target_.Width() != kFrameWidth || target_.Height() != kFrameHeight;
+    const GLuint texture = ours->Prepare(gl_, scaled);
     if (texture == 0)
         return;
     const PixelCount counted(*this, true);
     imageDrawer_.Draw(gl_, texture, ours->Coverage(), x, y, ours->GetWidth(), ours->GetHeight(), imageMatrices_,
-                      units_);
+                      units_, PixelRect{0, 0, target_.Width(), target_.Height()});
     imageMatrices_ = true;
     planApplied_ = false;
     scene_.Invalidate(SceneState::kSwitches | SceneState::kProjection | SceneState::kModelview);
@@ -431,6 +509,7 @@ void DeviceGl::SetVertexBuffer(VertexBuffer* buffer)
 
 void DeviceGl::PrepareDraw(uint32_t format)
 {
+    StartFrame();
     gl_.BindFramebuffer(target_.Framebuffer());
     ApplyViewport();
     if (shader_ && shader_->Version() != shaderVersion_)

@@ -1,6 +1,9 @@
 // The OpenGL implementation of Device3D, on the fixed-function pipeline of a
-// compatibility context. Every draw goes to the 640 x 480 RenderTarget and
-// Present scales it to the window. State reaches OpenGL through one cache
+// compatibility context. Every draw goes to the RenderTarget, which holds the
+// 640 x 480 design at the window's own resolution (or, to hold the frame
+// rate, at what the ResolutionController allows), and Present puts it into
+// the window. Callers keep drawing in 640 x 480 units: viewports and
+// pictures are scaled here. State reaches OpenGL through one cache
 // (GlState): the 3D state (SceneState) and the texture stages (StagePlan) are
 // pushed right before a draw and only where they changed; a picture drawn in
 // between sets what it needs and marks what it disturbed.
@@ -17,6 +20,7 @@
 
 #include "Device3D.h"
 #include "GlContext.h"
+#include "FrameCost.h"
 #include "GlState.h"
 #include "ImageDrawer.h"
 #include "RenderTarget.h"
@@ -26,6 +30,7 @@
 #include "TestHooks.h"
 #include "TextureCache.h"
 #include "UnknownCodes.h"
+#include "reride/ResolutionController.h"
 
 namespace vodu {
 
@@ -81,6 +86,7 @@ public:
     void Enable(int capability) override;
     void Disable(int capability) override;
     void SetRenderState(int state, uint32_t value) override;
+    void SetRenderScale(float scale, float budgetSeconds) override;
 
     // Test support: the next Present also copies the window's back buffer
     // (after scaling, before the swap) into the bitmap.
@@ -97,6 +103,13 @@ private:
     // Everything a 3D draw of the format needs, pushed to OpenGL.
     void PrepareDraw(uint32_t format);
     void ApplyViewport();
+    // A rectangle of the 640 x 480 design (top-left origin) in the target's
+    // pixels (bottom-left origin, as OpenGL counts).
+    PixelRect ToTarget(int x, int y, int width, int height) const;
+    // Called before the first drawing of a frame: starts measuring its cost.
+    void StartFrame() { cost_.Begin(drawnScale_); }
+    // The size the next frame is drawn at, from the window and the scale.
+    void FitTarget();
     void DrawIndexed(GLenum mode, uint32_t count, GLuint elementBuffer, const uint16_t* indices, uint16_t low,
                      uint16_t high);
 
@@ -106,6 +119,12 @@ private:
     ResourceRegistry registry_;
     TextureCache textures_;
     RenderTarget target_;
+    FrameCost cost_;
+    reride::ResolutionController controller_{1.0, 1.0 / 60};
+    bool autoScale_ = false;
+    double drawnScale_ = 1; // the controller's scale the target was sized for
+    int ceilingWidth_ = kFrameWidth; // the frame at the window's own resolution
+    int ceilingHeight_ = kFrameHeight;
     SceneState scene_;
     // Shared with the texture shaders made here.
     std::shared_ptr<UnknownCodes> unknown_ = std::make_shared<UnknownCodes>();

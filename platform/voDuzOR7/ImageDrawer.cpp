@@ -55,9 +55,9 @@ void ImageDrawer::SetUp(GlState& gl, GLuint texture, bool matricesReady, int max
 }
 
 void ImageDrawer::Draw(GlState& gl, GLuint texture, const KeyCoverage& coverage, int x, int y, int width,
-                       int height, bool matricesReady, int maxUnits)
+                       int height, bool matricesReady, int maxUnits, const PixelRect& frame)
 {
-    gl.Viewport(0, 0, kFrameWidth, kFrameHeight);
+    gl.Viewport(frame.x, frame.y, frame.width, frame.height);
     SetUp(gl, texture, matricesReady, maxUnits);
     // Keyed pixels were uploaded with alpha 0, all others with 255.
     gl.SetCap(GlState::kAlphaTest, false);

@@ -22,8 +22,9 @@ class ImageDrawer {
 public:
     // matricesReady: the identity matrices are still loaded from the last
     // picture (no 3D draw since).
+    // frame: the bound target's whole size, which the 640 x 480 design fills.
     void Draw(GlState& gl, GLuint texture, const KeyCoverage& coverage, int x, int y, int width, int height,
-              bool matricesReady, int maxUnits);
+              bool matricesReady, int maxUnits, const PixelRect& frame);
 
     // The whole of texture into the rectangle fit of the bound framebuffer
     // (window pixels), sampled nearest or, when scaled, linearly. Set up

@@ -54,19 +54,51 @@ const reride::Surface& ImageGl::KeyedPixels(const reride::Surface& argb)
         }
         coverage_.MarkRow(out);
     }
+    BleedIntoKeyed(width, height);
     keyedView_ = reride::Surface(reinterpret_cast<uint8_t*>(keyed_.data()), width, height, width * 4,
                                  reride::PixelFormat::ARGB8888());
     return keyedView_;
 }
 
-GLuint ImageGl::Prepare(GlState& gl)
+void ImageGl::BleedIntoKeyed(int width, int height)
+{
+    // Keyed pixels (all zero so far) borrow the colour of a solid neighbour,
+    // still with alpha 0: filtering then blends an edge with itself.
+    auto at = [&](int x, int y) -> uint32_t& { return keyed_[static_cast<size_t>(y) * width + x]; };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (at(x, y) != 0)
+                continue;
+            const int near[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+            for (const auto& n : near)
+                if (n[0] >= 0 && n[0] < width && n[1] >= 0 && n[1] < height && (at(n[0], n[1]) >> 24) == 0xFF) {
+                    at(x, y) = at(n[0], n[1]) & 0xFFFFFFu;
+                    break;
+                }
+        }
+}
+
+void ImageGl::SetFilter(GlState& gl, Slot& slot, GLint filter)
+{
+    if (slot.filter == filter)
+        return;
+    gl.EditTexture(slot.name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    slot.filter = filter;
+}
+
+GLuint ImageGl::Prepare(GlState& gl, bool smooth)
 {
     if (!Owner() || IsEmpty())
         return 0;
     const bool fresh = uploaded_ && uploadedVersion_ == GetVersion() && uploadedKeyOn_ == keyOn_ &&
                        (!keyOn_ || uploadedKey_ == key_);
-    if (fresh)
+    const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
+    if (fresh) {
+        SetFilter(gl, slots_[current_], filter);
         return slots_[current_].name;
+    }
 
     const reride::Surface& self = *this;
     const reride::Surface* pixels = &AsArgb(self, scratch_);
@@ -80,9 +112,9 @@ GLuint ImageGl::Prepare(GlState& gl)
     if (slot.name == 0) {
         glGenTextures(1, &slot.name);
         gl.EditTexture(slot.name);
-        // Pixel-exact drawing: one texel per pixel, never filtered.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        slot.filter = GL_NEAREST;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
@@ -90,6 +122,7 @@ GLuint ImageGl::Prepare(GlState& gl)
     UploadArgb(gl, slot.name, *pixels, allocate);
     slot.width = GetWidth();
     slot.height = GetHeight();
+    SetFilter(gl, slot, filter);
     uploaded_ = true;
     uploadedVersion_ = GetVersion();
     uploadedKeyOn_ = keyOn_;

@@ -2,7 +2,9 @@
 // mirrored by an OpenGL texture that is refreshed only when the bitmap's
 // version says its pixels may have changed (or the colour key changed).
 // With the key on, pixels whose RGB equals the key's are uploaded with alpha
-// 0 and every other pixel with alpha 255, for the alpha test to cut out.
+// 0 and every other pixel with alpha 255, for the alpha test to cut out;
+// a keyed pixel takes a solid neighbour's colour, so that a picture filtered
+// on its way to a larger frame gets no fringe of the key's colour.
 //
 // Each upload also notes which parts of the picture are solid, cut out by
 // the key, or empty (KeyCoverage), for drawing only what can show.
@@ -31,8 +33,9 @@ public:
     void EnableKey(bool on);
     bool KeyOn() const { return keyOn_; }
 
-    // The texture brought up to date, or 0 when there is nothing to draw.
-    GLuint Prepare(GlState& gl);
+    // The texture brought up to date, or 0 when there is nothing to draw;
+    // smooth: sampled linearly (drawn larger than it is), else texel-exact.
+    GLuint Prepare(GlState& gl, bool smooth = false);
     // Where the texture Prepare returned is solid, cut out or empty.
     const KeyCoverage& Coverage() const { return coverage_; }
 
@@ -40,6 +43,7 @@ private:
     ~ImageGl() override;
     void DeleteGlObjects() override;
     const reride::Surface& KeyedPixels(const reride::Surface& argb);
+    void BleedIntoKeyed(int width, int height);
 
     uint32_t key_ = 0;
     bool keyOn_ = false;
@@ -48,8 +52,10 @@ private:
         GLuint name = 0;
         int width = 0;
         int height = 0;
+        GLint filter = GL_NEAREST;
     };
     Slot slots_[2];
+    static void SetFilter(GlState& gl, Slot& slot, GLint filter);
     int current_ = 0;
     bool uploaded_ = false;
     uint32_t uploadedVersion_ = 0;

@@ -40,8 +40,10 @@ void ReadRows(int width, int height, reride::Bitmap& into)
 
 } // namespace
 
-bool RenderTarget::Create(GlState& gl, int depthBits)
+bool RenderTarget::Create(GlState& gl, int depthBits, int width, int height)
 {
+    width_ = width;
+    height_ = height;
     glGenTextures(1, &color_);
     gl.EditTexture(color_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -50,19 +52,46 @@ bool RenderTarget::Create(GlState& gl, int depthBits)
     // with the opposite edges.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, kFrameWidth, kFrameHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width_, height_, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
 
     glGenFramebuffers(1, &framebuffer_);
     gl.BindFramebuffer(framebuffer_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
     if (depthBits > 0) {
+        depthFormat_ = depthBits <= 16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24;
         glGenRenderbuffers(1, &depth_);
         glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-        glRenderbufferStorage(GL_RENDERBUFFER, depthBits <= 16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24,
-                              kFrameWidth, kFrameHeight);
+        glRenderbufferStorage(GL_RENDERBUFFER, depthFormat_, width_, height_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
     }
     return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+bool RenderTarget::Allocate(GlState& gl, int width, int height)
+{
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    gl.EditTexture(color_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    if (depth_) {
+        glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, depthFormat_, width, height);
+    }
+    gl.BindFramebuffer(framebuffer_);
+    return glGetError() == GL_NO_ERROR && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+bool RenderTarget::Resize(GlState& gl, int width, int height)
+{
+    if (width == width_ && height == height_)
+        return true;
+    if (!Allocate(gl, width, height)) {
+        Allocate(gl, width_, height_);
+        return false;
+    }
+    width_ = width;
+    height_ = height;
+    return true;
 }
 
 void RenderTarget::Destroy(GlState& gl)
@@ -92,8 +121,8 @@ void RenderTarget::Present(GlState& gl, ImageDrawer& drawer, bool matricesReady,
         gl.ClearColor(0xFF000000);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    // One texel a pixel when the window is the frame's size, else scaled smoothly.
-    const bool exact = fit.width == kFrameWidth && fit.height == kFrameHeight;
+    // One texel a pixel when the frame has the window's size, else scaled smoothly.
+    const bool exact = fit.width == width_ && fit.height == height_;
     const GLint filter = exact ? GL_NEAREST : GL_LINEAR;
     if (filter != filter_) {
         gl.EditTexture(color_);
@@ -111,7 +140,7 @@ void RenderTarget::Present(GlState& gl, ImageDrawer& drawer, bool matricesReady,
 void RenderTarget::Read(GlState& gl, reride::Bitmap& argb)
 {
     gl.BindFramebuffer(framebuffer_);
-    ReadRows(kFrameWidth, kFrameHeight, argb);
+    ReadRows(width_, height_, argb);
 }
 
 } // namespace vodu

@@ -1,10 +1,11 @@
-// The 640 x 480 off-screen frame every draw goes to: a framebuffer object
-// with a colour texture and (when the mode asks for depth bits) a depth
-// buffer. Present draws it into the window keeping 4:3 with black bars, so
-// 2D pictures stay pixel exact whatever the window size; it draws it as a
-// picture rather than blitting, which on a software renderer costs no
-// pixel code of its own (and so no time compiling it before the first
-// frame shows).
+// The off-screen frame every draw goes to: a framebuffer object with a
+// colour texture and (when the mode asks for depth bits) a depth buffer, as
+// large as the device chooses (the 640 x 480 design drawn at the window's
+// own resolution, or fewer pixels when the renderer cannot keep up). Present
+// draws it into the window keeping 4:3 with black bars, one texel a pixel
+// when the sizes agree; it draws it as a picture rather than blitting, which
+// on a software renderer costs no pixel code of its own (and so no time
+// compiling it before the first frame shows).
 //
 // The colour buffer has no alpha channel, like the usual 32-bit display
 // modes: blend factors reading destination alpha see 1.
@@ -26,7 +27,12 @@ public:
     RenderTarget& operator=(const RenderTarget&) = delete;
 
     // depthBits 0: no depth buffer; up to 16: 16 bits; more: 24 bits.
-    bool Create(GlState& gl, int depthBits);
+    bool Create(GlState& gl, int depthBits, int width, int height);
+    // New storage of another size (the contents are lost); false when the
+    // driver refuses it, the old size then stays.
+    bool Resize(GlState& gl, int width, int height);
+    int Width() const { return width_; }
+    int Height() const { return height_; }
     // With the context current.
     void Destroy(GlState& gl);
     GLuint Framebuffer() const { return framebuffer_; }
@@ -36,13 +42,19 @@ public:
     // capture, when given, receives that back buffer as ARGB, top row first.
     void Present(GlState& gl, ImageDrawer& drawer, bool matricesReady, int maxUnits, int windowWidth,
                  int windowHeight, reride::Bitmap* capture);
-    // The frame as opaque ARGB, top row first, into a 640 x 480 ARGB8888 bitmap.
+    // The frame as opaque ARGB, top row first, into an ARGB8888 bitmap of
+    // the frame's size.
     void Read(GlState& gl, reride::Bitmap& argb);
 
 private:
+    bool Allocate(GlState& gl, int width, int height);
+
     GLuint framebuffer_ = 0;
     GLuint color_ = 0;
     GLuint depth_ = 0;
+    GLenum depthFormat_ = 0;
+    int width_ = 0;
+    int height_ = 0;
     GLint filter_ = GL_NEAREST; // the colour texture's, as sampled by Present
 };
 

@@ -2,10 +2,12 @@
 // every word starting with "-" is an option the player knows or refuses.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "PlayerOptions.h"
+#include "RenderScale.h"
 
 namespace {
 
@@ -66,6 +68,24 @@ TEST(PlayerOptions, ParsesEveryFormTheUsageNames)
         EXPECT_EQ(c.directory, options.exportDirectory) << line;
         EXPECT_EQ(c.format, options.exportFormat) << line;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(RenderScaleSetting, ReadsAutoAndFractionsOnly)
+{
+    const struct {
+        const char* text;
+        std::optional<float> scale;
+    } cases[] = {
+        {"auto", 0.0f}, {"AUTO", 0.0f}, {"1", 1.0f},          {"0.5", 0.5f},         {".75", 0.75f},
+        {"0", {}},      {"-0.5", {}},   {"1.5", {}},          {"0,5", {}},           {"half", {}},
+        {"", {}},       {"0.5x", {}},   {"nan", {}},          {"inf", {}},           {" 0.5", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.scale, ParseRenderScale(c.text)) << '"' << c.text << '"';
 }
 
 } // namespace

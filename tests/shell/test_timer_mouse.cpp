@@ -1,7 +1,11 @@
 // The frame clock and the mouse reader over a scripted mouse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "Input.h"
+#include "dinput/PointerScale.h"
 #include "Timer.h"
 #include "support/ScriptedMouse.h"
 
@@ -32,6 +36,46 @@ TEST(FrameTimer, IntervalsStayFineAfterLongUptime)
         timer.Set(start + 1.0 / 60.0);
         EXPECT_NEAR(1.0 / 60.0, timer.SecondsSince(origin), 1e-7) << start;
     }
+}
+
+TEST(PointerScale, KeysAreReachedWhereTheyAreSeen)
+{
+    // The hand moves the system pointer from the design's top-left corner to
+    // where a key shows on screen, in uneven small steps; the picture's
+    // pointer must arrive on the key's design position. Window sizes are in
+    // points: a HiDPI drawable has more pixels, but motion comes in points.
+    struct Window {
+        int width, height;
+    };
+    const Window windows[] = {{640, 480}, {1280, 960}, {1920, 1080}, {3840, 2160}, {800, 450}, {700, 900},
+                              {320, 240}, {1366, 768}};
+    const int keys[][2] = {{0, 0}, {66, 391}, {320, 240}, {574, 415}, {639, 479}, {17, 455}};
+    for (const Window& w : windows) {
+        const double perPoint = dinput::PointerScale::UnitsPerPoint(w.width, w.height);
+        for (const auto& key : keys) {
+            dinput::PointerScale scale;
+            const double toX = key[0] / perPoint;
+            const double toY = key[1] / perPoint;
+            int handX = 0;
+            int handY = 0;
+            int x = 0;
+            int y = 0;
+            for (int step = 1; handX != static_cast<int>(std::lround(toX)) || handY != static_cast<int>(std::lround(toY));
+                 step = step % 7 + 1) {
+                int dx = std::min(step, static_cast<int>(std::lround(toX)) - handX);
+                int dy = std::min(step + 1, static_cast<int>(std::lround(toY)) - handY);
+                handX += dx;
+                handY += dy;
+                scale.Apply(dx, dy, perPoint);
+                x += dx;
+                y += dy;
+            }
+            EXPECT_NEAR(key[0], x, 1.0) << w.width << "x" << w.height << " key " << key[0] << "," << key[1];
+            EXPECT_NEAR(key[1], y, 1.0) << w.width << "x" << w.height << " key " << key[0] << "," << key[1];
+        }
+    }
+    EXPECT_DOUBLE_EQ(0.5, dinput::PointerScale::UnitsPerPoint(1280, 1024)); // letterboxed top and bottom
+    EXPECT_DOUBLE_EQ(1.0, dinput::PointerScale::UnitsPerPoint(0, 0));
 }
 
 using qmtest::ScriptedMouse;
