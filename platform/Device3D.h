@@ -347,6 +347,11 @@ public:
     // than 640 x 480. Until it is set the frame is drawn at the window's own
     // resolution.
     virtual void SetRenderScale(float, float) {}
+    // Multisampling, for smooth edges of 3D shapes: samples a pixel (0 or 1
+    // off), or -1 for the device's choice (4 on a graphics card that offers
+    // them, none on a renderer that draws on the CPU, where it would cost
+    // the frame rate). A count the driver refuses leaves it off.
+    virtual void SetSamples(int) {}
 };
 
 // The interface version this header describes.

@@ -22,6 +22,10 @@
 
 namespace {
 
+// What WindowBase lets a window shrink to.
+constexpr int kMinWindowWidth = 320;
+constexpr int kMinWindowHeight = 240;
+
 [[noreturn]] void FailCreation(const char* message)
 {
     throw reride::Exception("Window::DoInitialization()", message, "quillomere");
@@ -38,7 +42,13 @@ Window::Window()
     g_screenWidth = 640;
     g_screenHeight = 480;
     const int fullscreen = g_settings->GetInt("fullscreen", 1);
-    Open(640, 480, "Quillomere", fullscreen != 0 ? reride::kWindowFullscreen : reride::kWindowNormal);
+    // A window opens at the size it was left at, else at 640 x 480 at the
+    // desktop's scale.
+    const int width = g_settings->GetInt("windowwidth", 0);
+    const int height = g_settings->GetInt("windowheight", 0);
+    const bool remembered = width >= kMinWindowWidth && height >= kMinWindowHeight && width <= 16384 && height <= 16384;
+    Open(remembered ? width : 640, remembered ? height : 480, "Quillomere",
+         fullscreen != 0 ? reride::kWindowFullscreen : reride::kWindowNormal, !remembered);
 
     DeviceMode mode{};
     mode.colorBits = 32;
@@ -76,6 +86,7 @@ Window::Window()
     // A frame may take what the display gives it, even when `maxfps` lets
     // the frames run faster.
     device_->SetRenderScale(*scale, 1.0f / static_cast<float>(restRate_ > 0 ? restRate_ : 60));
+    device_->SetSamples(g_settings->GetInt("antialias", -1));
     DoInitialization();
 }
 
@@ -159,10 +170,14 @@ bool Window::OnFrame()
 
 void Window::OnRefresh() {}
 
-void Window::OnSize(int, int)
+void Window::OnSize(int width, int height)
 {
     if (device_)
         device_->Resize(0, 0);
+    if (!IsFullscreen() && width >= kMinWindowWidth && height >= kMinWindowHeight) {
+        g_settings->SetInt("windowwidth", width);
+        g_settings->SetInt("windowheight", height);
+    }
 }
 
 void Window::OnKey(int code, bool released)

@@ -1,11 +1,14 @@
 #include "WindowBase.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include "DesktopScale.h"
 #include "Exception.h"
 
 namespace reride {
@@ -34,7 +37,7 @@ int WindowBase::KeyCode(int scancode)
     return kKeyScancodeBase + scancode;
 }
 
-void WindowBase::Open(int width, int height, const char* title, uint32_t flags)
+void WindowBase::Open(int width, int height, const char* title, uint32_t flags, bool atDesktopScale)
 {
     if (!videoStarted_) {
         // Both are decided here rather than left to the SDL version's
@@ -48,7 +51,7 @@ void WindowBase::Open(int width, int height, const char* title, uint32_t flags)
                             "WindowBase");
         videoStarted_ = true;
     }
-    Uint32 sdlFlags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    Uint32 sdlFlags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
     int x = SDL_WINDOWPOS_CENTERED;
     int y = SDL_WINDOWPOS_CENTERED;
     if (flags == kWindowFullscreen) {
@@ -64,6 +67,20 @@ void WindowBase::Open(int width, int height, const char* title, uint32_t flags)
         }
     } else {
         sdlFlags |= SDL_WINDOW_RESIZABLE;
+        if (atDesktopScale) {
+            const double scale = DesktopScale();
+            width = static_cast<int>(std::lround(width * scale));
+            height = static_cast<int>(std::lround(height * scale));
+        }
+        // A size remembered from a larger screen, or a scale too large for
+        // this one, shrinks to fit, keeping its shape.
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 && width > 0 && height > 0 &&
+            (width > usable.w || height > usable.h)) {
+            const double fit = std::min(static_cast<double>(usable.w) / width, static_cast<double>(usable.h) / height);
+            width = std::max(1, static_cast<int>(width * fit));
+            height = std::max(1, static_cast<int>(height * fit));
+        }
     }
     SDL_Window* window = SDL_CreateWindow(title ? title : "", x, y, width, height, sdlFlags);
     if (!window)

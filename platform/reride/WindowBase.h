@@ -52,8 +52,12 @@ public:
     virtual void OnClose() {}
 
     // Creates the window (hidden until ShowWindow). Throws a reride::Exception
-    // when the video system or the window cannot be created.
-    void Open(int width, int height, const char* title, uint32_t flags);
+    // when the video system or the window cannot be created. A normal window
+    // is resizable and never larger than the desktop's usable area;
+    // atDesktopScale multiplies its size by the desktop's scale first (a size
+    // meant for 96 dpi). Its drawable may have more pixels than its size in
+    // points where the system scales windows (Wayland).
+    void Open(int width, int height, const char* title, uint32_t flags, bool atDesktopScale = false);
     void ShowWindow();
     // Brings the window to the front: shown again when hidden, restored when
     // minimised (another launch of the program, a "now playing" panel).
@@ -64,6 +68,7 @@ public:
     // False while the window is hidden, minimised or covered: drawing then is
     // wasted.
     bool IsVisible() const { return visible_; }
+    bool IsFullscreen() const { return fullscreen_; }
     void ShowCursor();
     void HideCursor();
 

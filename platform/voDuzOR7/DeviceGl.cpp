@@ -137,7 +137,9 @@ bool DeviceGl::Init(int depthBits)
     controller_.SetFixed(1.0); // the window's own resolution until told otherwise
     if (!target_.Create(gl_, depthBits, ceilingWidth_, ceilingHeight_))
         return false;
-    cost_.Init(IsSoftwareRenderer());
+    software_ = IsSoftwareRenderer();
+    cost_.Init(software_);
+    SetSamples(-1);
     Clear(3);
     GlCheck("device creation");
     return true;
@@ -184,6 +186,19 @@ void DeviceGl::SetRenderScale(float scale, float budgetSeconds)
     autoScale_ = !(scale > 0);
     controller_.SetFixed(autoScale_ ? 0.0 : std::min(1.0, static_cast<double>(scale)));
     FitTarget();
+}
+
+void DeviceGl::SetSamples(int samples)
+{
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    if (samples < 0)
+        samples = software_ ? 0 : 4;
+    samples = std::min(samples, static_cast<int>(most));
+    Use();
+    if (!target_.SetSamples(gl_, samples))
+        SDL_Log("Multisampling with %d samples refused by the driver; edges are drawn without it", samples);
+    GlCheck("samples");
 }
 
 void DeviceGl::FitTarget()

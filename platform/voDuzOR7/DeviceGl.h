@@ -87,6 +87,7 @@ public:
     void Disable(int capability) override;
     void SetRenderState(int state, uint32_t value) override;
     void SetRenderScale(float scale, float budgetSeconds) override;
+    void SetSamples(int samples) override;
 
     // Test support: the next Present also copies the window's back buffer
     // (after scaling, before the swap) into the bitmap.
@@ -122,6 +123,7 @@ private:
     FrameCost cost_;
     reride::ResolutionController controller_{1.0, 1.0 / 60};
     bool autoScale_ = false;
+    bool software_ = false; // the renderer draws on the CPU
     double drawnScale_ = 1; // the controller's scale the target was sized for
     int ceilingWidth_ = kFrameWidth; // the frame at the window's own resolution
     int ceilingHeight_ = kFrameHeight;

@@ -92,6 +92,8 @@ public:
     void ForgetTexture(GLuint texture);
     void ForgetBuffer(GLuint buffer);
     void ForgetFramebuffer(GLuint framebuffer);
+    // The framebuffer binding was changed behind the cache's back.
+    void FramebufferChanged() { framebufferKnown_ = false; }
 
 private:
     int8_t caps_[kCapCount];

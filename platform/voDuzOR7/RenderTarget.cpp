@@ -42,8 +42,6 @@ void ReadRows(int width, int height, reride::Bitmap& into)
 
 bool RenderTarget::Create(GlState& gl, int depthBits, int width, int height)
 {
-    width_ = width;
-    height_ = height;
     glGenTextures(1, &color_);
     gl.EditTexture(color_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -52,41 +50,69 @@ bool RenderTarget::Create(GlState& gl, int depthBits, int width, int height)
     // with the opposite edges.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width_, height_, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-
     glGenFramebuffers(1, &framebuffer_);
-    gl.BindFramebuffer(framebuffer_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
     if (depthBits > 0) {
         depthFormat_ = depthBits <= 16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24;
         glGenRenderbuffers(1, &depth_);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-        glRenderbufferStorage(GL_RENDERBUFFER, depthFormat_, width_, height_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
     }
-    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!Allocate(gl, width, height, 0))
+        return false;
+    width_ = width;
+    height_ = height;
+    return true;
 }
 
-bool RenderTarget::Allocate(GlState& gl, int width, int height)
+bool RenderTarget::Allocate(GlState& gl, int width, int height, int samples)
 {
     while (glGetError() != GL_NO_ERROR) {
     }
     gl.EditTexture(color_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-    if (depth_) {
-        glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-        glRenderbufferStorage(GL_RENDERBUFFER, depthFormat_, width, height);
-    }
     gl.BindFramebuffer(framebuffer_);
-    return glGetError() == GL_NO_ERROR && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
+    if (depth_) {
+        // Without samples the depth belongs with the colour texture; with
+        // them only the multisampled buffers are drawn into.
+        glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, depthFormat_, samples > 1 ? 1 : width, samples > 1 ? 1 : height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, samples > 1 ? 0 : depth_);
+    }
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (samples > 1) {
+        if (!multisampled_) {
+            glGenFramebuffers(1, &multisampled_);
+            glGenRenderbuffers(1, &multisampledColor_);
+            if (depth_)
+                glGenRenderbuffers(1, &multisampledDepth_);
+        }
+        gl.BindFramebuffer(multisampled_);
+        glBindRenderbuffer(GL_RENDERBUFFER, multisampledColor_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGB8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, multisampledColor_);
+        if (multisampledDepth_) {
+            glBindRenderbuffer(GL_RENDERBUFFER, multisampledDepth_);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, depthFormat_, width, height);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, multisampledDepth_);
+        }
+        complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    } else if (multisampled_) {
+        // Samples switched off: the multisampled buffers go.
+        gl.ForgetFramebuffer(multisampled_);
+        glDeleteFramebuffers(1, &multisampled_);
+        glDeleteRenderbuffers(1, &multisampledColor_);
+        if (multisampledDepth_)
+            glDeleteRenderbuffers(1, &multisampledDepth_);
+        multisampled_ = multisampledColor_ = multisampledDepth_ = 0;
+    }
+    return complete && glGetError() == GL_NO_ERROR;
 }
 
 bool RenderTarget::Resize(GlState& gl, int width, int height)
 {
     if (width == width_ && height == height_)
         return true;
-    if (!Allocate(gl, width, height)) {
-        Allocate(gl, width_, height_);
+    if (!Allocate(gl, width, height, samples_)) {
+        Allocate(gl, width_, height_, samples_);
         return false;
     }
     width_ = width;
@@ -94,19 +120,50 @@ bool RenderTarget::Resize(GlState& gl, int width, int height)
     return true;
 }
 
+bool RenderTarget::SetSamples(GlState& gl, int samples)
+{
+    samples = samples > 1 ? samples : 0;
+    if (samples == samples_)
+        return true;
+    if (!Allocate(gl, width_, height_, samples)) {
+        Allocate(gl, width_, height_, 0);
+        samples_ = 0;
+        return false;
+    }
+    samples_ = samples;
+    return true;
+}
+
+void RenderTarget::Resolve(GlState& gl)
+{
+    if (samples_ <= 1)
+        return;
+    // The blit is clipped by the scissor like any drawing.
+    gl.SetCap(GlState::kScissor, false);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, multisampled_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    gl.FramebufferChanged();
+}
+
 void RenderTarget::Destroy(GlState& gl)
 {
-    if (framebuffer_) {
-        gl.ForgetFramebuffer(framebuffer_);
-        glDeleteFramebuffers(1, &framebuffer_);
+    for (GLuint* framebuffer : {&framebuffer_, &multisampled_}) {
+        if (*framebuffer) {
+            gl.ForgetFramebuffer(*framebuffer);
+            glDeleteFramebuffers(1, framebuffer);
+        }
     }
-    if (depth_)
-        glDeleteRenderbuffers(1, &depth_);
+    for (GLuint renderbuffer : {depth_, multisampledColor_, multisampledDepth_})
+        if (renderbuffer)
+            glDeleteRenderbuffers(1, &renderbuffer);
     if (color_) {
         gl.ForgetTexture(color_);
         glDeleteTextures(1, &color_);
     }
-    framebuffer_ = depth_ = color_ = 0;
+    framebuffer_ = multisampled_ = depth_ = multisampledColor_ = multisampledDepth_ = color_ = 0;
+    samples_ = 0;
 }
 
 void RenderTarget::Present(GlState& gl, ImageDrawer& drawer, bool matricesReady, int maxUnits, int windowWidth,
@@ -115,6 +172,7 @@ void RenderTarget::Present(GlState& gl, ImageDrawer& drawer, bool matricesReady,
     const PixelRect fit = FitFrame(windowWidth, windowHeight);
     if (fit.width <= 0 || fit.height <= 0)
         return;
+    Resolve(gl);
     gl.BindFramebuffer(0);
     if (fit.width != windowWidth || fit.height != windowHeight) {
         gl.SetCap(GlState::kScissor, false);
@@ -133,12 +191,13 @@ void RenderTarget::Present(GlState& gl, ImageDrawer& drawer, bool matricesReady,
     drawer.DrawStretched(gl, color_, fit, matricesReady, maxUnits);
     if (capture)
         ReadRows(windowWidth, windowHeight, *capture);
-    gl.BindFramebuffer(framebuffer_);
+    gl.BindFramebuffer(Framebuffer());
     GlCheck("present");
 }
 
 void RenderTarget::Read(GlState& gl, reride::Bitmap& argb)
 {
+    Resolve(gl);
     gl.BindFramebuffer(framebuffer_);
     ReadRows(width_, height_, argb);
 }

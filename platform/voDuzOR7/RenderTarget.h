@@ -7,6 +7,9 @@
 // on a software renderer costs no pixel code of its own (and so no time
 // compiling it before the first frame shows).
 //
+// With multisampling the drawing goes to multisampled buffers, which are
+// resolved into the colour texture before the frame is shown or read.
+//
 // The colour buffer has no alpha channel, like the usual 32-bit display
 // modes: blend factors reading destination alpha see 1.
 #pragma once
@@ -31,11 +34,16 @@ public:
     // New storage of another size (the contents are lost); false when the
     // driver refuses it, the old size then stays.
     bool Resize(GlState& gl, int width, int height);
+    // Samples a pixel (0 or 1: none); false when the driver refuses the
+    // count, which leaves multisampling off.
+    bool SetSamples(GlState& gl, int samples);
     int Width() const { return width_; }
     int Height() const { return height_; }
+    int Samples() const { return samples_; }
     // With the context current.
     void Destroy(GlState& gl);
-    GLuint Framebuffer() const { return framebuffer_; }
+    // Where drawing goes.
+    GLuint Framebuffer() const { return samples_ > 1 ? multisampled_ : framebuffer_; }
 
     // Draws the frame into the window's back buffer with drawer (the swap is
     // the caller's; matricesReady and maxUnits as for ImageDrawer::Draw);
@@ -47,11 +55,17 @@ public:
     void Read(GlState& gl, reride::Bitmap& argb);
 
 private:
-    bool Allocate(GlState& gl, int width, int height);
+    bool Allocate(GlState& gl, int width, int height, int samples);
+    // The multisampled drawing into the colour texture.
+    void Resolve(GlState& gl);
 
-    GLuint framebuffer_ = 0;
+    GLuint framebuffer_ = 0; // the colour texture (and, without samples, the depth)
     GLuint color_ = 0;
     GLuint depth_ = 0;
+    GLuint multisampled_ = 0; // colour and depth, multisampled
+    GLuint multisampledColor_ = 0;
+    GLuint multisampledDepth_ = 0;
+    int samples_ = 0;
     GLenum depthFormat_ = 0;
     int width_ = 0;
     int height_ = 0;

@@ -143,3 +143,19 @@ TEST_F(ConfigFiles, MalformedDefaultsFileLeavesCallerDefaults)
 }
 
 } // namespace
+
+namespace {
+
+TEST(IniText, WordValuesAreReadAsTextAndKeptOnRewrite)
+{
+    reride::IniText text;
+    text.Parse("renderscale = auto\nmaxfps=30\nrenderscale=0.5\nbroken\n");
+    EXPECT_EQ(std::optional<std::string>("0.5"), text.GetText("renderscale")); // the last line wins
+    EXPECT_EQ(std::optional<std::string>("30"), text.GetText("maxfps"));
+    EXPECT_FALSE(text.Get("renderscale")); // no integer
+    EXPECT_FALSE(text.GetText("fullscreen"));
+    text.Set("maxfps", 60);
+    EXPECT_EQ("renderscale = auto\nmaxfps=60\nrenderscale=0.5\nbroken\n", text.Serialize());
+}
+
+} // namespace
