@@ -28,7 +28,7 @@ packages=(
   libgtk-3-dev libgdk-pixbuf-2.0-dev libfreetype-dev fonts-dejavu-core libopenmpt-dev libsndfile1-dev
   libgl-dev libegl-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0
   libgtest-dev libgmock-dev libbenchmark-dev libassimp-dev clang libclang-rt-14-dev
-  xvfb xauth xdotool x11-apps imagemagick unzip libx11-dev
+  xvfb xauth xdotool x11-apps x11-utils imagemagick unzip libx11-dev
   libxml2-dev dpkg-dev file desktop-file-utils appstream man-db
   libglib2.0-dev libglib2.0-bin dbus pulseaudio pulseaudio-utils
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg
