@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <vector>
 #include <string>
 
 #include "Codes.h"
@@ -15,6 +17,7 @@
 #include "VertexArrays.h"
 #include "VertexBufferGl.h"
 #include "reride/Exception.h"
+#include "reride/Package.h"
 
 namespace vodu {
 
@@ -383,7 +386,48 @@ DeviceImage* DeviceGl::LoadImage(const char* file, uint32_t)
         image->Release();
         throw;
     }
+    LoadDetail(*image, file);
     return image;
+}
+
+void DeviceGl::LoadDetail(ImageGl& image, const std::string& file)
+{
+    // The variant nearest at or above the screen's scale, else the finest
+    // below it: name@2x.png and name@3x.png beside name.png.
+    const double scale = static_cast<double>(ceilingWidth_) / kFrameWidth;
+    if (scale <= 1.0)
+        return;
+    const size_t dot = file.find_last_of('.');
+    const size_t slash = file.find_last_of('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return;
+    const int wanted = std::clamp(static_cast<int>(std::ceil(scale - 0.01)), 2, kMaxDetail);
+    std::vector<int> order;
+    for (int factor = wanted; factor <= kMaxDetail; ++factor)
+        order.push_back(factor);
+    for (int factor = wanted - 1; factor >= 2; --factor)
+        order.push_back(factor);
+    for (const int factor : order) {
+        const std::string name = file.substr(0, dot) + "@" + std::to_string(factor) + "x" + file.substr(dot);
+        const bool there = reride::Package::IsPackageName(name.c_str()) ? reride::Package::Exists(name.c_str())
+                                                                          : std::filesystem::is_regular_file(name);
+        if (!there)
+            continue;
+        auto detail = std::make_unique<reride::Bitmap>();
+        try {
+            detail->LoadImage(name.c_str());
+        } catch (const reride::Exception& error) {
+            SDL_Log("%s is left aside: %s", name.c_str(), error.GetMessage());
+            return;
+        }
+        if (detail->GetWidth() != image.GetWidth() * factor || detail->GetHeight() != image.GetHeight() * factor) {
+            SDL_Log("%s is left aside: %d x %d pixels, not %d times %s's %d x %d", name.c_str(), detail->GetWidth(),
+                    detail->GetHeight(), factor, file.c_str(), image.GetWidth(), image.GetHeight());
+            return;
+        }
+        image.SetDetail(std::move(detail), factor);
+        return;
+    }
 }
 
 DeviceImage* DeviceGl::CreateImage(const reride::Bitmap* bitmap, uint32_t)

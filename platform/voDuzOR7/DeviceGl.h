@@ -17,6 +17,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "Device3D.h"
 #include "GlContext.h"
@@ -34,6 +35,7 @@
 
 namespace vodu {
 
+class ImageGl;
 class ShaderGl;
 class VertexBufferGl;
 
@@ -104,6 +106,10 @@ private:
     // Everything a 3D draw of the format needs, pushed to OpenGL.
     void PrepareDraw(uint32_t format);
     void ApplyViewport();
+    // Gives a loaded picture its finer variant for the screen's scale, when
+    // the package has one.
+    void LoadDetail(ImageGl& image, const std::string& file);
+    static constexpr int kMaxDetail = 3;
     // A rectangle of the 640 x 480 design (top-left origin) in the target's
     // pixels (bottom-left origin, as OpenGL counts).
     PixelRect ToTarget(int x, int y, int width, int height) const;

@@ -38,12 +38,13 @@ void ImageGl::EnableKey(bool on)
     keyOn_ = on;
 }
 
-const reride::Surface& ImageGl::KeyedPixels(const reride::Surface& argb)
+const reride::Surface& ImageGl::KeyedPixels(const reride::Surface& argb, bool cover)
 {
     const int width = argb.GetWidth();
     const int height = argb.GetHeight();
     keyed_.resize(static_cast<size_t>(width) * height);
-    coverage_.Begin(width, height);
+    if (cover)
+        coverage_.Begin(width, height);
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = argb.GetImage() + static_cast<std::ptrdiff_t>(y) * argb.GetPitch();
         uint32_t* out = keyed_.data() + static_cast<size_t>(y) * width;
@@ -52,7 +53,8 @@ const reride::Surface& ImageGl::KeyedPixels(const reride::Surface& argb)
             std::memcpy(&pixel, row + x * 4, 4);
             out[x] = (pixel & 0xFFFFFF) == key_ ? 0u : pixel | 0xFF000000u;
         }
-        coverage_.MarkRow(out);
+        if (cover)
+            coverage_.MarkRow(out);
     }
     BleedIntoKeyed(width, height);
     keyedView_ = reride::Surface(reinterpret_cast<uint8_t*>(keyed_.data()), width, height, width * 4,
@@ -78,12 +80,20 @@ void ImageGl::BleedIntoKeyed(int width, int height)
         }
 }
 
+void ImageGl::SetDetail(std::unique_ptr<reride::Bitmap> detail, int factor)
+{
+    detail_ = std::move(detail);
+    detailFactor_ = detail_ ? factor : 1;
+    detailVersion_ = GetVersion();
+}
+
 void ImageGl::SetFilter(GlState& gl, Slot& slot, GLint filter)
 {
     if (slot.filter == filter)
         return;
     gl.EditTexture(slot.name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    // The finer picture is always drawn smaller than it is: from mipmaps.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, slot.mipmapped ? GL_LINEAR_MIPMAP_LINEAR : filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     slot.filter = filter;
 }
@@ -92,20 +102,29 @@ GLuint ImageGl::Prepare(GlState& gl, bool smooth)
 {
     if (!Owner() || IsEmpty())
         return 0;
+    // The finer picture stands in while this one's pixels are as loaded.
+    const bool detailed = smooth && detail_ && detailVersion_ == GetVersion();
     const bool fresh = uploaded_ && uploadedVersion_ == GetVersion() && uploadedKeyOn_ == keyOn_ &&
-                       (!keyOn_ || uploadedKey_ == key_);
+                       (!keyOn_ || uploadedKey_ == key_) && uploadedDetail_ == detailed;
     const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
     if (fresh) {
         SetFilter(gl, slots_[current_], filter);
         return slots_[current_].name;
     }
 
+    // What is solid and what is cut out is always told in this picture's
+    // own pixels: the drawing places rectangles of them.
     const reride::Surface& self = *this;
     const reride::Surface* pixels = &AsArgb(self, scratch_);
     if (keyOn_)
-        pixels = &KeyedPixels(*pixels);
+        pixels = &KeyedPixels(*pixels, true);
     else
         coverage_.SetWhole(GetWidth(), GetHeight());
+    if (detailed) {
+        pixels = &AsArgb(*detail_, scratch_);
+        if (keyOn_)
+            pixels = &KeyedPixels(*pixels, false);
+    }
     if (uploaded_)
         current_ ^= 1;
     Slot& slot = slots_[current_];
@@ -118,15 +137,22 @@ GLuint ImageGl::Prepare(GlState& gl, bool smooth)
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
-    const bool allocate = slot.width != GetWidth() || slot.height != GetHeight();
+    const bool allocate = slot.width != pixels->GetWidth() || slot.height != pixels->GetHeight();
     UploadArgb(gl, slot.name, *pixels, allocate);
-    slot.width = GetWidth();
-    slot.height = GetHeight();
+    slot.width = pixels->GetWidth();
+    slot.height = pixels->GetHeight();
+    if (detailed)
+        glGenerateMipmap(GL_TEXTURE_2D);
+    if (detailed != slot.mipmapped) {
+        slot.mipmapped = detailed;
+        slot.filter = 0; // set anew below
+    }
     SetFilter(gl, slot, filter);
     uploaded_ = true;
     uploadedVersion_ = GetVersion();
     uploadedKeyOn_ = keyOn_;
     uploadedKey_ = key_;
+    uploadedDetail_ = detailed;
     return slot.name;
 }
 

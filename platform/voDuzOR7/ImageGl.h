@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Device3D.h"
@@ -33,6 +34,13 @@ public:
     void EnableKey(bool on);
     bool KeyOn() const { return keyOn_; }
 
+    // A finer picture of the same drawing, factor times this one's size (the
+    // package's name@2x.png beside name.png). It is drawn in this one's
+    // place when the picture shows larger than it is, for as long as this
+    // one's pixels stay as they were when it was given.
+    void SetDetail(std::unique_ptr<reride::Bitmap> detail, int factor);
+    int DetailFactor() const { return detailFactor_; }
+
     // The texture brought up to date, or 0 when there is nothing to draw;
     // smooth: sampled linearly (drawn larger than it is), else texel-exact.
     GLuint Prepare(GlState& gl, bool smooth = false);
@@ -42,7 +50,8 @@ public:
 private:
     ~ImageGl() override;
     void DeleteGlObjects() override;
-    const reride::Surface& KeyedPixels(const reride::Surface& argb);
+    // cover: note the coverage too (for this picture's own pixels only).
+    const reride::Surface& KeyedPixels(const reride::Surface& argb, bool cover);
     void BleedIntoKeyed(int width, int height);
 
     uint32_t key_ = 0;
@@ -53,6 +62,7 @@ private:
         int width = 0;
         int height = 0;
         GLint filter = GL_NEAREST;
+        bool mipmapped = false;
     };
     Slot slots_[2];
     static void SetFilter(GlState& gl, Slot& slot, GLint filter);
@@ -61,6 +71,10 @@ private:
     uint32_t uploadedVersion_ = 0;
     bool uploadedKeyOn_ = false;
     uint32_t uploadedKey_ = 0;
+    bool uploadedDetail_ = false;
+    std::unique_ptr<reride::Bitmap> detail_;
+    int detailFactor_ = 1;
+    uint32_t detailVersion_ = 0;
     reride::Bitmap scratch_;
     std::vector<uint32_t> keyed_;
     reride::Surface keyedView_;

@@ -7,9 +7,14 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "DeviceFixture.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -176,6 +181,75 @@ TEST_F(ResolutionTest, FixedScaleDrawsFewerPixelsButTheSameDesign)
     const reride::Bitmap& frame = *grabbed;
     EXPECT_EQ(0, Between(frame, 0xFFFFFF, 0x0000FF, 90, 50, 430, 410));
     EXPECT_TRUE(devtest::NearColor(0x00FF00, frame.GetPixel(500, 50), 0));
+}
+
+// A grey 1 x picture whose finer variants are a black and white checker:
+// which one the frame shows tells which was drawn.
+class DetailTest : public ResolutionTest {
+protected:
+    std::string Picture(const std::vector<std::pair<int, int>>& variants)
+    {
+        reride::Bitmap grey(16, 16, reride::PixelFormat::ARGB8888());
+        grey.Clear(0xFF808080);
+        const std::string name = dir_.Path() + "/pic.png";
+        grey.SaveImage(name.c_str());
+        for (const auto& [factor, size] : variants) {
+            reride::Bitmap checker(size, size, reride::PixelFormat::ARGB8888());
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x)
+                    checker.SetPixel(x, y, (x + y) % 2 ? 0xFFFFFFFF : 0xFF000000);
+            checker.SaveImage((dir_.Path() + "/pic@" + std::to_string(factor) + "x.png").c_str());
+        }
+        return name;
+    }
+    // Pixels of the picture's place (drawn at 100, 100) that are not grey.
+    int NotGrey(const std::string& file, int width, int height, bool touch = false)
+    {
+        device_->SetClearColor(0xFF0000FF);
+        device_->Clear(1);
+        DeviceImage* image = device_->LoadImage(file.c_str(), 0);
+        if (touch)
+            image->SetPixel(0, 0, 0xFF808080); // the same colour, but the caller wrote to it
+        device_->DrawImage(1, image, 100, 100);
+        image->Release();
+        const auto frame = Read(width, height);
+        const int scale = width / 640;
+        int n = 0;
+        for (int y = 100 * scale + 2; y < 116 * scale - 2; ++y)
+            for (int x = 100 * scale + 2; x < 116 * scale - 2; ++x)
+                n += (frame->GetPixel(x, y) & 0xFFFFFF) != 0x808080;
+        return n;
+    }
+    qmtest::TempDir dir_;
+};
+
+TEST_F(DetailTest, FinerVariantsAreDrawnWhereTheyFitTheScreen)
+{
+    const struct {
+        const char* what;
+        int window; // width; 4:3
+        std::vector<std::pair<int, int>> variants;
+        bool touch;
+        bool detailed;
+    } cases[] = {
+        {"only 1 x", 1280, {}, false, false},
+        {"2 x at 2 x", 1280, {{2, 32}}, false, true},
+        {"3 x where no 2 x is", 1280, {{3, 48}}, false, true},
+        {"at 1 x the picture itself", 640, {{2, 32}}, false, false},
+        {"a variant of the wrong size is left aside", 1280, {{2, 30}}, false, false},
+        {"written to after loading", 1280, {{2, 32}}, true, false},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(dir_.Path());
+        std::filesystem::create_directories(dir_.Path());
+        Open(c.window, c.window * 3 / 4);
+        const std::string file = Picture(c.variants);
+        const int notGrey = NotGrey(file, c.window, c.window * 3 / 4, c.touch);
+        if (c.detailed)
+            EXPECT_GT(notGrey, 100) << c.what;
+        else
+            EXPECT_EQ(0, notGrey) << c.what;
+    }
 }
 
 } // namespace
