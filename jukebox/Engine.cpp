@@ -204,6 +204,8 @@ void CEngine::LoadFonts(const skinxml::FontsSection& section)
         if (entry->ord < 0 || entry->ord >= count || !file)
             Malformed(where);
         BitmapFont* font = new BitmapFont(file, skinxml::TextOrNull(entry->charset), entry->spw, entry->spc);
+        if (device_->GetDetailFactor() > 1)
+            font->LoadDetail(device_->GetDetailFactor());
         reride::SafeRelease(fonts_[entry->ord]);
         fonts_[entry->ord] = font;
     }
@@ -252,9 +254,24 @@ void CEngine::DrawTime()
     const float elapsed = g_jukebox->elapsed;
     const int minutes = static_cast<int>(elapsed * 0.016666668f);
     const int seconds = static_cast<int>(elapsed - static_cast<float>(minutes) * 60.0f);
-    if (fonts_.size() > 1 && fonts_[1])
-        fonts_[1]->Print(*timeBitmap_, 0, 0, "%02d:%02d", minutes, seconds);
+    BitmapFont* font = fonts_.size() > 1 ? fonts_[1] : nullptr;
+    if (font)
+        font->Print(*timeBitmap_, 0, 0, "%02d:%02d", minutes, seconds);
     timeImage_->Blit(0, 0, *timeBitmap_, reride::kBlitCopy);
+    // Composed again with the font's finer strip for a screen that shows
+    // the panel larger.
+    const int factor = font ? font->GetDetailFactor() : 1;
+    if (factor > 1) {
+        if (!timeDetail_ || timeDetail_->GetWidth() != timeBitmap_->GetWidth() * factor)
+            timeDetail_ = std::make_unique<reride::Bitmap>(timeBitmap_->GetWidth() * factor,
+                                                           timeBitmap_->GetHeight() * factor,
+                                                           reride::PixelFormat::ARGB8888());
+        timeDetail_->Clear(0, reride::kClearAll);
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d:%02d", minutes, seconds);
+        font->PrintDetail(*timeDetail_, 0, 0, text);
+        device_->SetImageDetail(timeImage_, timeDetail_.get(), factor);
+    }
 }
 
 void CEngine::TrackTextsFollowSong()

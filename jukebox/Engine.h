@@ -109,6 +109,7 @@ private:
     std::vector<BitmapFont*> fonts_;
     reride::Bitmap* timeBitmap_ = nullptr;
     DeviceImage* timeImage_ = nullptr;
+    std::unique_ptr<reride::Bitmap> timeDetail_; // the time at the font's finer factor
     DeviceImage* stillBackground_ = nullptr;
     TextureShader* glassShader_ = nullptr;
     Texture* glass1_ = nullptr;

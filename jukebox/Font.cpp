@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "reride/AlphaBlend.h"
+#include "reride/Debug.h"
 #include "reride/Exception.h"
+#include "reride/PictureVariants.h"
 
 namespace {
 
@@ -26,6 +28,8 @@ BitmapFont::BitmapFont(const char* file, const char* charset, int spaceWidth, in
     picture_.LoadImage(file);
     if (!charset || !IsArgb8888(picture_.GetFormat()))
         throw reride::Exception("BitmapFont", "initialization failed.", "font");
+    file_ = file;
+    charset_ = charset;
     height_ = picture_.GetHeight();
     ScanGlyphs(charset);
     glyphs_[static_cast<unsigned char>(' ')].width = spaceWidth;
@@ -62,6 +66,42 @@ void BitmapFont::ScanGlyphs(const char* charset)
                 return;
         }
     }
+}
+
+bool BitmapFont::LoadDetail(int factor)
+{
+    detail_.reset();
+    for (const reride::PictureVariant& variant : reride::PictureVariants(file_, factor)) {
+        if (!reride::PictureExists(variant.name))
+            continue;
+        try {
+            BitmapFont* finer = new BitmapFont(variant.name.c_str(), charset_.c_str(), spaceWidth_ * variant.factor,
+                                               spacing_ * variant.factor);
+            detail_.reset(finer);
+        } catch (const reride::Exception& error) {
+            reride::dprintf("BitmapFont: %s is left aside: %s", variant.name.c_str(), error.GetMessage());
+            return false;
+        }
+        // The same glyphs at the factor's height, or it is no variant of this font.
+        if (detail_->height_ != height_ * variant.factor) {
+            reride::dprintf("BitmapFont: %s is left aside: %d pixels high, not %d times %d", variant.name.c_str(),
+                            detail_->height_, variant.factor, height_);
+            detail_.reset();
+            return false;
+        }
+        detailFactor_ = variant.factor;
+        return true;
+    }
+    return false;
+}
+
+void BitmapFont::PrintDetail(reride::Surface& surface, int x, int y, const char* text)
+{
+    if (!detail_) {
+        PrintText(surface, x, y, text);
+        return;
+    }
+    detail_->PrintText(surface, x * detailFactor_, y * detailFactor_, text);
 }
 
 bool BitmapFont::Print(reride::Surface& surface, int x, int y, const char* format, ...)

@@ -1,9 +1,15 @@
 // A bitmap font: glyphs cut from one picture in which the characters stand
 // side by side on a transparent row, found by scanning the picture's alpha
 // column by column. Prints text into 32-bit surfaces.
+//
+// A font may also have a finer strip (name@2x.png or @3x beside name.png)
+// for texts composed at that many times the size, for screens that show the
+// panel larger: PrintDetail prints with it, at the same places scaled.
 #pragma once
 
 #include <cstdarg>
+#include <memory>
+#include <string>
 
 #include "reride/Bitmap.h"
 #include "reride/Interface.h"
@@ -20,6 +26,15 @@ public:
     // Draws a text as it stands: no character has a formatting meaning.
     void PrintText(reride::Surface& surface, int x, int y, const char* text);
 
+    // Looks for the finer strip nearest the factor (2 or 3) the screen
+    // wants; false when the package has none that reads as this font.
+    bool LoadDetail(int factor);
+    // 1 without a finer strip.
+    int GetDetailFactor() const { return detail_ ? detailFactor_ : 1; }
+    // PrintText at the detail factor: x and y are this font's pixels, scaled
+    // on the way. Without a finer strip it prints as PrintText does.
+    void PrintDetail(reride::Surface& surface, int x, int y, const char* text);
+
     int GetHeight() const { return height_; }
     int GetGlyphWidth(unsigned char c) const { return glyphs_[c].width; }
     int GetGlyphStart(unsigned char c) const { return glyphs_[c].start; }
@@ -31,6 +46,10 @@ private:
     };
     void ScanGlyphs(const char* charset);
 
+    std::string file_;
+    std::string charset_;
+    std::unique_ptr<BitmapFont, void (*)(BitmapFont*)> detail_{nullptr, [](BitmapFont* f) { f->Release(); }};
+    int detailFactor_ = 1;
     reride::Bitmap picture_;
     Glyph glyphs_[256] = {};
     int height_ = 0;

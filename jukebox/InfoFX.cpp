@@ -79,6 +79,13 @@ bool CInfoFX::Init(Device3D* device, const std::vector<BitmapFont*>& fonts, cons
     device_->SetColorKey(image_, 0);
     image_->Clear(0, reride::kClearAll);
     text_->Clear(0, reride::kClearAll);
+    factor_ = font_->GetDetailFactor();
+    if (factor_ > 1) {
+        detailText_ = std::make_unique<reride::Bitmap>(width_ * factor_, height_ * factor_,
+                                                       reride::PixelFormat::ARGB8888());
+        detailImage_ = std::make_unique<reride::Bitmap>(width_ * factor_, height_ * factor_,
+                                                        reride::PixelFormat::ARGB8888());
+    }
 
     alpha_ = 0.0f;
     rate_ = 0.0f;
@@ -87,18 +94,18 @@ bool CInfoFX::Init(Device3D* device, const std::vector<BitmapFont*>& fonts, cons
     return true;
 }
 
-void CInfoFX::Tint(int firstRow, int rows, uint32_t color)
+void CInfoFX::Tint(reride::Bitmap& bitmap, int firstRow, int rows, uint32_t color)
 {
     const uint32_t a = color >> 24;
     const uint32_t r = (color >> 16) & 0xFF;
     const uint32_t g = (color >> 8) & 0xFF;
     const uint32_t b = color & 0xFF;
     const int top = std::max(firstRow, 0);
-    const int bottom = std::min(firstRow + rows, text_->GetHeight());
-    uint8_t* pixels = text_->GetImage();
+    const int bottom = std::min(firstRow + rows, bitmap.GetHeight());
+    uint8_t* pixels = bitmap.GetImage();
     for (int y = top; y < bottom; ++y) {
-        uint8_t* row = pixels + static_cast<size_t>(y) * text_->GetPitch();
-        for (int x = 0; x < text_->GetWidth(); ++x) {
+        uint8_t* row = pixels + static_cast<size_t>(y) * bitmap.GetPitch();
+        for (int x = 0; x < bitmap.GetWidth(); ++x) {
             uint8_t* p = row + x * 4; // bytes B, G, R, A
             p[0] = static_cast<uint8_t>(p[0] * b / 256);
             p[1] = static_cast<uint8_t>(p[1] * g / 256);
@@ -108,23 +115,49 @@ void CInfoFX::Tint(int firstRow, int rows, uint32_t color)
     }
 }
 
+void CInfoFX::Compose(reride::Bitmap& bitmap, int factor)
+{
+    bitmap.Clear(0, reride::kClearAll);
+    if (currentPage_ < 0 || currentPage_ >= GetPageCount())
+        return;
+    const Page& page = *pages_[currentPage_];
+    const int lineHeight = font_->GetHeight();
+    for (size_t k = 0; k < page.lines.size(); ++k) {
+        const int y = static_cast<int>(k) * lineHeight;
+        if (y >= height_)
+            break; // lines below the area are clipped
+        if (factor == 1)
+            font_->PrintText(bitmap, 0, y, page.lines[k].c_str());
+        else
+            font_->PrintDetail(bitmap, 0, y, page.lines[k].c_str());
+        Tint(bitmap, y * factor, (lineHeight - 1) * factor, page.colors[k]);
+    }
+}
+
 void CInfoFX::Render()
 {
     if (!text_ || !image_)
         return;
-    text_->Clear(0, reride::kClearAll);
-    if (currentPage_ >= 0 && currentPage_ < GetPageCount()) {
-        const Page& page = *pages_[currentPage_];
-        const int lineHeight = font_->GetHeight();
-        for (size_t k = 0; k < page.lines.size(); ++k) {
-            const int y = static_cast<int>(k) * lineHeight;
-            if (y >= height_)
-                break; // lines below the area are clipped
-            font_->PrintText(*text_, 0, y, page.lines[k].c_str());
-            Tint(y, lineHeight - 1, page.colors[k]);
-        }
-    }
+    Compose(*text_, 1);
     image_->Blit(0, 0, *text_, reride::kBlitCopy);
+    if (detailText_)
+        Compose(*detailText_, factor_);
+    UpdateDetail(255, false);
+}
+
+void CInfoFX::UpdateDetail(uint8_t alpha, bool blend)
+{
+    if (!detailText_)
+        return;
+    if (blend) {
+        detailImage_->Clear(0, reride::kClearAll);
+        reride::SetConstantAlpha(alpha, alpha);
+        reride::SetAlphaFunc(4, 0);
+        reride::AlphaBlend(0, 0, *detailImage_, *detailText_);
+    } else {
+        detailImage_->Blit(0, 0, *detailText_, reride::kBlitCopy);
+    }
+    device_->SetImageDetail(image_, detailImage_.get(), factor_);
 }
 
 void CInfoFX::Draw()
@@ -137,6 +170,7 @@ void CInfoFX::Draw()
         reride::SetConstantAlpha(a, a);
         reride::SetAlphaFunc(4, 0);
         reride::AlphaBlend(0, 0, *image_, *text_);
+        UpdateDetail(a, true);
     }
     device_->DrawImage(kImageCopy, image_, blitX_, blitY_);
 }
@@ -220,4 +254,7 @@ void CInfoFX::Release()
     pages_.clear();
     reride::SafeRelease(image_);
     reride::SafeRelease(text_);
+    detailText_.reset();
+    detailImage_.reset();
+    factor_ = 1;
 }

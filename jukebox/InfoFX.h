@@ -2,6 +2,10 @@
 // pages with a fade: the old page fades out, the new one fades in. The
 // jukebox shows four: the song's title, author and track number, and the
 // information pages the user turns with the panel's buttons.
+//
+// Where the screen shows the panel larger and the font has a finer strip,
+// the page is also composed at that factor and handed to the image as its
+// finer picture, so that the text stays sharp.
 #pragma once
 
 #include <cstdint>
@@ -53,13 +57,21 @@ private:
         std::vector<reride::String> lines;
         std::vector<uint32_t> colors;
     };
-    void Tint(int firstRow, int rows, uint32_t color);
+    // Prints the current page into bitmap at the font's factor (1: its own
+    // pixels, else its finer strip's).
+    void Compose(reride::Bitmap& bitmap, int factor);
+    static void Tint(reride::Bitmap& bitmap, int firstRow, int rows, uint32_t color);
+    // The image's finer picture brought up to the image's own.
+    void UpdateDetail(uint8_t alpha, bool blend);
     static int64_t Now();
 
     Device3D* device_ = nullptr;
     BitmapFont* font_ = nullptr;
     DeviceImage* image_ = nullptr;
     reride::Bitmap* text_ = nullptr;
+    int factor_ = 1; // the finer text's, 1 for none
+    std::unique_ptr<reride::Bitmap> detailText_;
+    std::unique_ptr<reride::Bitmap> detailImage_;
     int blitX_ = 0;
     int blitY_ = 0;
     int width_ = 0;

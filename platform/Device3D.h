@@ -352,6 +352,14 @@ public:
     // them, none on a renderer that draws on the CPU, where it would cost
     // the frame rate). A count the driver refuses leaves it off.
     virtual void SetSamples(int) {}
+
+    // Pictures drawn larger than the design: the factor (2 or 3) of the finer
+    // pictures the screen wants, 1 for none. A caller that composes a picture
+    // itself (a text) may compose it at that factor too and hand it over:
+    // the image then shows the finer one for as long as its own pixels stay
+    // as they are now. Null or a picture of another size takes it back.
+    virtual int GetDetailFactor() const { return 1; }
+    virtual void SetImageDetail(DeviceImage*, const reride::Bitmap*, int) {}
 };
 
 // The interface version this header describes.

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <vector>
 #include <string>
 
@@ -17,7 +16,7 @@
 #include "VertexArrays.h"
 #include "VertexBufferGl.h"
 #include "reride/Exception.h"
-#include "reride/Package.h"
+#include "reride/PictureVariants.h"
 
 namespace vodu {
 
@@ -392,42 +391,44 @@ DeviceImage* DeviceGl::LoadImage(const char* file, uint32_t)
 
 void DeviceGl::LoadDetail(ImageGl& image, const std::string& file)
 {
-    // The variant nearest at or above the screen's scale, else the finest
-    // below it: name@2x.png and name@3x.png beside name.png.
-    const double scale = static_cast<double>(ceilingWidth_) / kFrameWidth;
-    if (scale <= 1.0)
-        return;
-    const size_t dot = file.find_last_of('.');
-    const size_t slash = file.find_last_of('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return;
-    const int wanted = std::clamp(static_cast<int>(std::ceil(scale - 0.01)), 2, kMaxDetail);
-    std::vector<int> order;
-    for (int factor = wanted; factor <= kMaxDetail; ++factor)
-        order.push_back(factor);
-    for (int factor = wanted - 1; factor >= 2; --factor)
-        order.push_back(factor);
-    for (const int factor : order) {
-        const std::string name = file.substr(0, dot) + "@" + std::to_string(factor) + "x" + file.substr(dot);
-        const bool there = reride::Package::IsPackageName(name.c_str()) ? reride::Package::Exists(name.c_str())
-                                                                          : std::filesystem::is_regular_file(name);
-        if (!there)
+    for (const reride::PictureVariant& variant : reride::PictureVariants(file, CeilingScale())) {
+        if (!reride::PictureExists(variant.name))
             continue;
         auto detail = std::make_unique<reride::Bitmap>();
         try {
-            detail->LoadImage(name.c_str());
+            detail->LoadImage(variant.name.c_str());
         } catch (const reride::Exception& error) {
-            SDL_Log("%s is left aside: %s", name.c_str(), error.GetMessage());
+            SDL_Log("%s is left aside: %s", variant.name.c_str(), error.GetMessage());
             return;
         }
-        if (detail->GetWidth() != image.GetWidth() * factor || detail->GetHeight() != image.GetHeight() * factor) {
-            SDL_Log("%s is left aside: %d x %d pixels, not %d times %s's %d x %d", name.c_str(), detail->GetWidth(),
-                    detail->GetHeight(), factor, file.c_str(), image.GetWidth(), image.GetHeight());
+        if (detail->GetWidth() != image.GetWidth() * variant.factor ||
+            detail->GetHeight() != image.GetHeight() * variant.factor) {
+            SDL_Log("%s is left aside: %d x %d pixels, not %d times %s's %d x %d", variant.name.c_str(),
+                    detail->GetWidth(), detail->GetHeight(), variant.factor, file.c_str(), image.GetWidth(),
+                    image.GetHeight());
             return;
         }
-        image.SetDetail(std::move(detail), factor);
+        image.SetDetail(std::move(detail), variant.factor);
         return;
     }
+}
+
+int DeviceGl::GetDetailFactor() const
+{
+    return reride::PictureFactorFor(CeilingScale());
+}
+
+void DeviceGl::SetImageDetail(DeviceImage* image, const reride::Bitmap* detail, int factor)
+{
+    ImageGl* ours = OwnedBy<ImageGl>(image, &registry_);
+    if (!ours)
+        return;
+    if (!detail || factor < 2 || detail->GetWidth() != ours->GetWidth() * factor ||
+        detail->GetHeight() != ours->GetHeight() * factor) {
+        ours->SetDetail(nullptr, 1);
+        return;
+    }
+    ours->CopyDetail(*detail, factor);
 }
 
 DeviceImage* DeviceGl::CreateImage(const reride::Bitmap* bitmap, uint32_t)

@@ -90,6 +90,8 @@ public:
     void SetRenderState(int state, uint32_t value) override;
     void SetRenderScale(float scale, float budgetSeconds) override;
     void SetSamples(int samples) override;
+    int GetDetailFactor() const override;
+    void SetImageDetail(DeviceImage* image, const reride::Bitmap* detail, int factor) override;
 
     // Test support: the next Present also copies the window's back buffer
     // (after scaling, before the swap) into the bitmap.
@@ -109,7 +111,8 @@ private:
     // Gives a loaded picture its finer variant for the screen's scale, when
     // the package has one.
     void LoadDetail(ImageGl& image, const std::string& file);
-    static constexpr int kMaxDetail = 3;
+    // How much larger than the design the window shows it.
+    double CeilingScale() const { return static_cast<double>(ceilingWidth_) / kFrameWidth; }
     // A rectangle of the 640 x 480 design (top-left origin) in the target's
     // pixels (bottom-left origin, as OpenGL counts).
     PixelRect ToTarget(int x, int y, int width, int height) const;

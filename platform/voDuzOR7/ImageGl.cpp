@@ -87,6 +87,18 @@ void ImageGl::SetDetail(std::unique_ptr<reride::Bitmap> detail, int factor)
     detailVersion_ = GetVersion();
 }
 
+void ImageGl::CopyDetail(const reride::Bitmap& detail, int factor)
+{
+    if (!detail_ || detail_->GetWidth() != detail.GetWidth() || detail_->GetHeight() != detail.GetHeight() ||
+        detail_->GetFormat() != reride::PixelFormat::ARGB8888())
+        detail_ = std::make_unique<reride::Bitmap>(detail.GetWidth(), detail.GetHeight(),
+                                                   reride::PixelFormat::ARGB8888());
+    detail_->Blit(0, 0, detail, reride::kBlitCopy);
+    detailFactor_ = factor;
+    detailVersion_ = GetVersion();
+    uploadedDetail_ = false; // new pixels to upload
+}
+
 void ImageGl::SetFilter(GlState& gl, Slot& slot, GLint filter)
 {
     if (slot.filter == filter)

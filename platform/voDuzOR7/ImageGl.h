@@ -40,6 +40,9 @@ public:
     // one's pixels stay as they were when it was given.
     void SetDetail(std::unique_ptr<reride::Bitmap> detail, int factor);
     int DetailFactor() const { return detailFactor_; }
+    // The same with a copy of detail (kept in the buffer of the last one
+    // when the size agrees: texts change it every frame while they fade).
+    void CopyDetail(const reride::Bitmap& detail, int factor);
 
     // The texture brought up to date, or 0 when there is nothing to draw;
     // smooth: sampled linearly (drawn larger than it is), else texel-exact.

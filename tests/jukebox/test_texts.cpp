@@ -1,6 +1,9 @@
 // Track and information texts (fades and pages) and the state indicators.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "Font.h"
 #include "Globals.h"
 #include "IndicatorFX.h"
@@ -132,6 +135,49 @@ TEST_F(Texts, LinesArePrintedAsTextAndTintedAboveTheirLastRow)
         tall += R"(<line wrap="0" text="A" color="16777215"/>)";
     InitText(tall + "</entry></infos>");
     EXPECT_EQ(10, text_.GetTextBitmap()->GetHeight());
+}
+
+TEST_F(Texts, TextsAreComposedAgainWithTheFontsFinerStrip)
+{
+    // The finer strip: the font's own pictures at twice the size.
+    const std::string strip = dir_.Path() + "/res.pak/font0";
+    reride::Bitmap finer((strip + ".png").c_str());
+    finer.ResizeImage(finer.GetWidth() * 2, finer.GetHeight() * 2, false);
+    finer.SaveImage((strip + "@2x.png").c_str());
+    device_->detailFactor = 2;
+    ASSERT_TRUE(font_->LoadDetail(2));
+    EXPECT_EQ(2, font_->GetDetailFactor());
+
+    // Each composed picture (the page as printed, then half faded in) has
+    // its finer one: the same text, pixel for pixel, at twice the size.
+    InitText(kTwoPages);
+    text_.SetVisible(true);
+    timer_.Set(9.75f);
+    text_.Update();
+    for (const char* when : {"printed", "fading in"}) {
+        const reride::Bitmap& image = *text_.GetImage();
+        const reride::Bitmap& detail = device_->LastDetail();
+        ASSERT_EQ(80, detail.GetWidth()) << when;
+        ASSERT_EQ(40, detail.GetHeight()) << when;
+        int inked = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 40; ++x) {
+                inked += image.GetPixel(x, y) != 0;
+                for (const auto& [dx, dy] : {std::pair{0, 0}, std::pair{1, 1}})
+                    ASSERT_EQ(image.GetPixel(x, y), detail.GetPixel(2 * x + dx, 2 * y + dy)) << when << " " << x << "," << y;
+            }
+        EXPECT_GT(inked, 10) << when;
+        Frame(10.0f); // a frame of the fade: the image is blended anew
+        text_.Draw();
+    }
+    EXPECT_EQ(device_->Count("SetImageDetail(" + device_->Label(text_.GetImage()) + ", 80x40, 2)"),
+              device_->Count("SetImageDetail("));
+
+    // A strip that is not the font at twice the size is left aside.
+    finer.ResizeImage(finer.GetWidth(), finer.GetHeight() + 1, false);
+    finer.SaveImage((strip + "@2x.png").c_str());
+    EXPECT_FALSE(font_->LoadDetail(2));
+    EXPECT_EQ(1, font_->GetDetailFactor());
 }
 
 TEST_F(Texts, MalformedTextSectionsAreRefused)

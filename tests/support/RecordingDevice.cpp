@@ -285,6 +285,19 @@ void RecordingDevice::DrawImage(int mode, DeviceImage* image, int x, int y)
     Record("DrawImage(" + Join({Int(mode), Label(image), Int(x), Int(y)}) + ")");
 }
 
+void RecordingDevice::SetImageDetail(DeviceImage* image, const reride::Bitmap* detail, int factor)
+{
+    if (!detail) {
+        Record("SetImageDetail(" + Label(image) + ", null)");
+        lastDetail_.SetImage(0, 0, reride::PixelFormat::ARGB8888());
+        return;
+    }
+    Record("SetImageDetail(" + Join({Label(image), Int(detail->GetWidth()) + "x" + Int(detail->GetHeight()), Int(factor)}) +
+           ")");
+    lastDetail_.SetImage(detail->GetWidth(), detail->GetHeight(), detail->GetFormat(), detail->GetImage(),
+                         detail->GetPitch());
+}
+
 Texture* RecordingDevice::LoadTexture(const char* name, uint32_t flags)
 {
     const std::string key = name ? name : "";

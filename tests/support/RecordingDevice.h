@@ -32,6 +32,12 @@ public:
     // When set, the next Create*Buffer / CreateTextureShader returns null.
     void FailNextCreation() { failNext_ = true; }
 
+    // What GetDetailFactor answers (a screen that shows the design larger),
+    // and the last finer picture handed over with SetImageDetail (empty
+    // when it was taken back).
+    int detailFactor = 1;
+    const reride::Bitmap& LastDetail() const { return lastDetail_; }
+
     // The vertices written to a vertex buffer (raw bytes of its format),
     // by the buffer or by its label ("vb#1").
     const std::vector<uint8_t>* VertexData(const VertexBuffer* buffer) const;
@@ -53,6 +59,8 @@ public:
     void SetColorKey(DeviceImage* image, uint32_t color) override;
     void EnableColorKey(DeviceImage* image, bool on) override;
     void DrawImage(int mode, DeviceImage* image, int x, int y) override;
+    int GetDetailFactor() const override { return detailFactor; }
+    void SetImageDetail(DeviceImage* image, const reride::Bitmap* detail, int factor) override;
 
     Texture* LoadTexture(const char* name, uint32_t flags) override;
     Texture* GetTexture(const char* name) override;
@@ -100,6 +108,7 @@ private:
     std::map<int, bool> enabled_;
     Viewport viewport_{0, 0, 640, 480, 0.0f, 1.0f};
     bool failNext_ = false;
+    reride::Bitmap lastDetail_;
 
 protected:
     ~RecordingDevice() override;

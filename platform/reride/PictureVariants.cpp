@@ -1,0 +1,47 @@
+#include "PictureVariants.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "Package.h"
+
+namespace reride {
+
+int PictureFactorFor(double scale)
+{
+    if (!(scale > 1.0))
+        return 1;
+    // A hair over a whole scale (rounding of the window's size) takes that one.
+    return std::clamp(static_cast<int>(std::ceil(scale - 0.01)), 2, kMaxPictureFactor);
+}
+
+std::vector<PictureVariant> PictureVariants(const std::string& file, double scale)
+{
+    const int wanted = PictureFactorFor(scale);
+    if (wanted == 1)
+        return {};
+    const size_t dot = file.find_last_of('.');
+    const size_t slash = file.find_last_of('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    std::vector<int> order;
+    for (int factor = wanted; factor <= kMaxPictureFactor; ++factor)
+        order.push_back(factor);
+    for (int factor = wanted - 1; factor >= 2; --factor)
+        order.push_back(factor);
+    std::vector<PictureVariant> variants;
+    for (const int factor : order)
+        variants.push_back({file.substr(0, dot) + "@" + std::to_string(factor) + "x" + file.substr(dot), factor});
+    return variants;
+}
+
+bool PictureExists(const std::string& name)
+{
+    if (Package::IsPackageName(name.c_str()))
+        return Package::Exists(name.c_str());
+    std::error_code error;
+    return std::filesystem::is_regular_file(name, error);
+}
+
+} // namespace reride

@@ -1,0 +1,30 @@
+// Pictures at more than one scale: beside "name.png" a package may hold
+// "name@2x.png" and "name@3x.png", the same drawing at two and three times
+// the size, for screens that show the 640 x 480 design larger.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace reride {
+
+constexpr int kMaxPictureFactor = 3;
+
+struct PictureVariant {
+    std::string name;
+    int factor;
+};
+
+// The variants of file worth trying on a screen that shows the design at
+// scale, best first: the nearest at or above the scale, then larger ones,
+// then smaller ones. None at a scale of 1 or less, or for a name without an
+// extension.
+std::vector<PictureVariant> PictureVariants(const std::string& file, double scale);
+
+// The factor PictureVariants starts from at scale (1: none wanted).
+int PictureFactorFor(double scale);
+
+// Whether a picture of that name can be read: a package member, or a file.
+bool PictureExists(const std::string& name);
+
+} // namespace reride
