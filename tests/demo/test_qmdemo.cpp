@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -71,6 +72,35 @@ protected:
                       "  <SCENEOBJECT type=\"nobodysType\" name=\"skipped\"/>\n</DEMO>\n");
     }
 
+    // A white card turned a little over a blue ground, on the effects
+    // plug-in: straight edges at a slant, in two colours only.
+    std::string CardScript() const
+    {
+        return Script("card.xml",
+                      "<DEMO><CONFIG endframe=\"1000\"><IMPORT><DLL name=\"Plenor\"/></IMPORT></CONFIG>\n"
+                      "  <SCENEOBJECT type=\"BackgroundCleaner\" name=\"ground\" priority=\"0\">\n"
+                      "    <TRACK name=\"active\" ID=\"i\"><KEY P=\"0\" val=\"1\"/></TRACK>\n"
+                      "    <TRACK name=\"mode\" ID=\"i\"><KEY P=\"0\" val=\"3\"/></TRACK>\n"
+                      "    <TRACK name=\"color\" ID=\"v4\"><KEY P=\"0\" X=\"0\" Y=\"0\" Z=\"1\" W=\"1\"/></TRACK>\n"
+                      "  </SCENEOBJECT>\n"
+                      "  <SCENEOBJECT type=\"3DImage\" name=\"card\" priority=\"1\">\n"
+                      "    <TRACK name=\"active\" ID=\"i\"><KEY P=\"0\" val=\"1\"/></TRACK>\n"
+                      "    <TRACK name=\"scale\" ID=\"v3\"><KEY P=\"0\" X=\"0.5\" Y=\"0.5\" Z=\"1\"/></TRACK>\n"
+                      "    <TRACK name=\"rotation\" ID=\"r\"><KEY P=\"0\" A=\"0.4\" X=\"0\" Y=\"0\" Z=\"1\"/></TRACK>\n"
+                      "    <TRACK name=\"color\" ID=\"v4\"><KEY P=\"0\" X=\"1\" Y=\"1\" Z=\"1\" W=\"1\"/></TRACK>\n"
+                      "  </SCENEOBJECT>\n</DEMO>\n");
+    }
+
+    // The card's frame at 100 ms drawn for a picture of `size` (empty: the
+    // default), read back.
+    reride::Bitmap CardFrame(const std::string& size) const
+    {
+        const std::string out = "card" + size + ".png";
+        const Result r = Run((size.empty() ? "" : "--size " + size) + " --frame 100 --out " + out + " " + CardScript());
+        EXPECT_EQ(0, r.status) << size << "\n" << r.err;
+        return reride::Bitmap((dir_.Path() + "/" + out).c_str());
+    }
+
     // A song that is silent for its first eight rows (960 ms at speed 6,
     // tempo 125) and then strikes a sine tone.
     void ToneMusic() const
@@ -127,6 +157,37 @@ bool Has(const std::vector<std::string>& lines, const std::string& line)
     return false;
 }
 
+uint32_t Rgb(const reride::Bitmap& picture, int x, int y)
+{
+    return picture.GetPixel(x, y) & 0xFFFFFF;
+}
+
+// The largest difference of one channel between two colours.
+int ChannelDifference(uint32_t a, uint32_t b)
+{
+    int largest = 0;
+    for (int shift : {0, 8, 16}) {
+        const int difference = static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255);
+        largest = std::max(largest, std::abs(difference));
+    }
+    return largest;
+}
+
+// The average colour of the `factor` x `factor` pixels from (x, y) on.
+uint32_t BlockAverage(const reride::Bitmap& picture, int x, int y, int factor)
+{
+    uint32_t average = 0;
+    for (int shift : {0, 8, 16}) {
+        int sum = 0;
+        for (int dy = 0; dy < factor; ++dy)
+            for (int dx = 0; dx < factor; ++dx)
+                sum += static_cast<int>((Rgb(picture, x + dx, y + dy) >> shift) & 255);
+        const int n = factor * factor;
+        average |= static_cast<uint32_t>((sum + n / 2) / n) << shift;
+    }
+    return average;
+}
+
 double Number(const std::vector<std::string>& lines, const std::string& key)
 {
     for (const std::string& l : lines)
@@ -149,7 +210,9 @@ TEST_F(QmDemo, BadCommandLinesPrintTheUsageAndExitWithTwo)
                              "--frame 10 --out a.png --save s.xml x.xml", "--pak", "--frame 1 --frame 2 --out a x",
                              "--fps 10 x.xml", "--video v.mp4 --fps 0 x.xml", "--video v.mp4 --size 161x120 x.xml",
                              "--video v.mp4 --size 640 x.xml", "--video v.mp4 --from 500 --to 400 x.xml",
-                             "--video v.mp4 --frame 1 --out a.png x.xml", "--lossless x.xml"}) {
+                             "--video v.mp4 --frame 1 --out a.png x.xml", "--lossless x.xml",
+                             "--size 1280x960 x.xml", "--save s.xml --size 1280x960 x.xml",
+                             "--frame 1 --out a.png --size 1280x15 x.xml"}) {
         const Result r = Run(args);
         EXPECT_EQ(2, r.status) << args;
         EXPECT_NE(r.err.find("usage: qmdemo"), std::string::npos) << args;
@@ -181,6 +244,92 @@ TEST_F(QmDemo, FramesAreThePicturesTheObjectsDrawAtThoseTimesPlusTheOffset)
     for (int y : {10, 240, 470})
         for (int x : {10, 320, 630})
             EXPECT_EQ(0u, gone.GetPixel(x, y) & 0xFFFFFF) << x << ", " << y;
+}
+
+// At twice the size the renderer draws the frame at twice the size: averaged
+// down it is the 640 x 480 frame, but along the card's slanted edges it
+// steps inside the small frame's pixels, in blocks of 2 x 2 whose pixels
+// differ by more than half the card's contrast with the ground. A picture
+// scaled up from the small frame has no such block: an interpolating filter
+// puts about a quarter of a step between neighbouring pixels, nearest
+// neighbours none. Multisampled edges (a graphics card's default) keep the
+// steps.
+TEST_F(QmDemo, FrameAtTwiceTheSizeIsDrawnThereNotScaledUp)
+{
+    const reride::Bitmap small = CardFrame("");
+    const reride::Bitmap large = CardFrame("1280x960");
+    ASSERT_EQ(640, small.GetWidth());
+    ASSERT_EQ(480, small.GetHeight());
+    ASSERT_EQ(1280, large.GetWidth());
+    ASSERT_EQ(960, large.GetHeight());
+
+    long offPixels = 0;     // averaged, far from the small frame's pixel
+    long smallEdges = 0;    // pixels of the small frame beside the other colour
+    long steppedBlocks = 0; // blocks of the large frame with a step inside
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const uint32_t pixel = Rgb(small, x, y);
+            if (ChannelDifference(BlockAverage(large, 2 * x, 2 * y, 2), pixel) > 64)
+                ++offPixels;
+            if ((x + 1 < 640 && ChannelDifference(Rgb(small, x + 1, y), pixel) > 64) ||
+                (y + 1 < 480 && ChannelDifference(Rgb(small, x, y + 1), pixel) > 64))
+                ++smallEdges;
+            int step = 0;
+            for (int a = 0; a < 4; ++a)
+                for (int b = a + 1; b < 4; ++b)
+                    step = std::max(step, ChannelDifference(Rgb(large, 2 * x + a % 2, 2 * y + a / 2),
+                                                            Rgb(large, 2 * x + b % 2, 2 * y + b / 2)));
+            if (step > 128)
+                ++steppedBlocks;
+        }
+    }
+    // The card's outline is some 1280 pixels of the small frame long.
+    constexpr long kOutline = 1280;
+    EXPECT_GT(smallEdges, kOutline * 3 / 4);
+    EXPECT_LT(offPixels, kOutline / 2) << "averaged down, the large frame is not the small one";
+    EXPECT_GT(steppedBlocks, kOutline / 4) << "the large frame holds no more than the small one";
+}
+
+// A picture of another shape holds the frame drawn at the largest 4:3 size
+// it holds, centred between black bars; under 640 x 480 the frame is drawn
+// at 640 x 480 and averaged down.
+struct FrameShape {
+    const char* size;
+    int width, height; // of the picture
+    int x, y, frameWidth, frameHeight; // where the frame lies in it
+    const char* reference; // the same frame alone, `factor` times larger
+    int factor;
+};
+
+TEST_F(QmDemo, PicturesOfOtherShapesHoldTheFrameBetweenBlackBars)
+{
+    for (const FrameShape& c : {FrameShape{"1280x720", 1280, 720, 160, 0, 960, 720, "960x720", 1},
+                                FrameShape{"960x1000", 960, 1000, 0, 140, 960, 720, "960x720", 1},
+                                FrameShape{"1001x750", 1001, 750, 0, 0, 1000, 750, "1000x750", 1},
+                                FrameShape{"320x240", 320, 240, 0, 0, 320, 240, "640x480", 2}}) {
+        const reride::Bitmap picture = CardFrame(c.size);
+        const reride::Bitmap frame = CardFrame(c.reference);
+        ASSERT_EQ(c.width, picture.GetWidth()) << c.size;
+        ASSERT_EQ(c.height, picture.GetHeight()) << c.size;
+        long bars = 0;
+        long wrong = 0;
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                const int fx = x - c.x;
+                const int fy = y - c.y;
+                if (fx < 0 || fy < 0 || fx >= c.frameWidth || fy >= c.frameHeight) {
+                    ++bars;
+                    wrong += Rgb(picture, x, y) != 0;
+                } else {
+                    const uint32_t want = BlockAverage(frame, fx * c.factor, fy * c.factor, c.factor);
+                    wrong += ChannelDifference(Rgb(picture, x, y), want) > 1;
+                }
+            }
+        }
+        EXPECT_EQ(static_cast<long>(c.width) * c.height - static_cast<long>(c.frameWidth) * c.frameHeight, bars)
+            << c.size;
+        EXPECT_EQ(0, wrong) << c.size;
+    }
 }
 
 TEST_F(QmDemo, SavedDemoCarriesItsRendererAndRendersAgain)
@@ -264,21 +413,24 @@ INSTANTIATE_TEST_SUITE_P(QmDemo, Videos,
                                            VideoKind{"v.webm", "", "vp9", "opus"}),
                          [](const ::testing::TestParamInfo<VideoKind>& info) { return "Case" + std::to_string(info.index); });
 
-// A frame of the H.264 video is the picture --frame renders at that time.
+// A frame of the H.264 video is the picture --frame renders at that time, at
+// the default size and at another.
 TEST_F(QmDemo, VideoFrameIsTheFrameOfItsTime)
 {
     const std::string script = StripesScript();
-    const Result video = Run("--pak pak --video v.mp4 --fps 10 --from 300 --to 800 " + script);
-    ASSERT_EQ(0, video.status) << video.err;
-    const Result frame = Run("--pak pak --frame 600 --out at600.png " + script);
-    ASSERT_EQ(0, frame.status) << frame.err;
-    // Frame 3 of the video shows 300 + 3 * 100 ms.
-    Shell("ffmpeg -v error -i v.mp4 -vf 'select=eq(n\\,3)' -frames:v 1 -y third.png");
-    const std::string report =
-        Shell("ffmpeg -i third.png -i at600.png -lavfi psnr -f null - 2>&1 | grep -o 'average:[0-9.inf]*'");
-    ASSERT_EQ(0u, report.find("average:")) << report;
-    const std::string value = report.substr(8);
-    EXPECT_TRUE(value.rfind("inf", 0) == 0 || std::atof(value.c_str()) >= 35.0) << report;
+    for (const std::string size : {"", "--size 1280x720 "}) {
+        const Result video = Run("--pak pak --video v.mp4 --fps 10 --from 300 --to 800 " + size + script);
+        ASSERT_EQ(0, video.status) << size << video.err;
+        const Result frame = Run("--pak pak --frame 600 --out at600.png " + size + script);
+        ASSERT_EQ(0, frame.status) << size << frame.err;
+        // Frame 3 of the video shows 300 + 3 * 100 ms.
+        Shell("ffmpeg -v error -i v.mp4 -vf 'select=eq(n\\,3)' -frames:v 1 -y third.png");
+        const std::string report =
+            Shell("ffmpeg -i third.png -i at600.png -lavfi psnr -f null - 2>&1 | grep -o 'average:[0-9.inf]*'");
+        ASSERT_EQ(0u, report.find("average:")) << size << report;
+        const std::string value = report.substr(8);
+        EXPECT_TRUE(value.rfind("inf", 0) == 0 || std::atof(value.c_str()) >= 35.0) << size << report;
+    }
 }
 
 // The picture flashes when the tone strikes (960 ms); in the video, started

@@ -9,6 +9,8 @@
 #    given with --music, saved again, is loaded again;
 #  - the timeline: paused and moved with the keys, the window shows the
 #    frame --frame renders at that time;
+#  - resized, the window draws the picture at its new size (the frame
+#    --frame draws at that size, black bars and all);
 #  - a window that cannot be seen draws nothing, and the demo still ends.
 # Usage: qmdemo_window_e2e.sh <build directory>
 set -euo pipefail
@@ -196,6 +198,45 @@ shoot "$work/at11.png"
 changed=$(differ "$work/at11.png" "$work/frame11.png")
 echo "   pixels that differ from --frame 11000: $changed"
 ((changed < 100)) || fail "the window does not show the frame at 11 s"
+key_to "$window" Escape
+wait_exit "$pid" 20
+pid=""
+[ "$code" = 0 ] || fail "exit code $code"
+
+echo "== resized, the window draws at its new size, between black bars when it is not 4:3"
+# A white card turned over a blue ground: slanted edges show the resolution.
+cat >"$work/card.xml" <<XML
+<DEMO><CONFIG endframe="600000"><IMPORT><DLL name="Plenor"/></IMPORT></CONFIG>
+  <SCENEOBJECT type="BackgroundCleaner" name="ground" priority="0">
+    <TRACK name="active" ID="i"><KEY P="0" val="1"/></TRACK>
+    <TRACK name="mode" ID="i"><KEY P="0" val="3"/></TRACK>
+    <TRACK name="color" ID="v4"><KEY P="0" X="0" Y="0" Z="1" W="1"/></TRACK>
+  </SCENEOBJECT>
+  <SCENEOBJECT type="3DImage" name="card" priority="1">
+    <TRACK name="active" ID="i"><KEY P="0" val="1"/></TRACK>
+    <TRACK name="scale" ID="v3"><KEY P="0" X="0.5" Y="0.5" Z="1"/></TRACK>
+    <TRACK name="rotation" ID="r"><KEY P="0" A="0.4" X="0" Y="0" Z="1"/></TRACK>
+    <TRACK name="color" ID="v4"><KEY P="0" X="1" Y="1" Z="1" W="1"/></TRACK>
+  </SCENEOBJECT>
+</DEMO>
+XML
+(cd "$work" && exec "$build/qmdemo" --window card.xml >"$work/out" 2>"$work/err") &
+pid=$!
+window=$(demo_window)
+for size in 960x720 1280x720; do
+  xdo windowmove "$window" 0 0
+  xdo windowsize "$window" "${size%x*}" "${size#*x}"
+  sleep 1
+  alive
+  locate "$window"
+  [ "${ww}x${wh}" = "$size" ] || fail "the window is ${ww}x${wh}, not $size"
+  shoot_screen -crop "${size}+${wx}+${wy}" +repage "$work/window-$size.png"
+  (cd "$work" && env SDL_VIDEODRIVER=offscreen "$build/qmdemo" --size "$size" --frame 0 --out "frame-$size.png" \
+    card.xml >/dev/null 2>&1) || fail "--frame did not render at $size"
+  changed=$(differ "$work/window-$size.png" "$work/frame-$size.png")
+  echo "   pixels of the window at $size that differ from --frame at that size: $changed"
+  ((changed < 100)) || fail "the window at $size does not show the frame drawn at its size"
+done
 key_to "$window" Escape
 wait_exit "$pid" 20
 pid=""

@@ -3,7 +3,7 @@
 # of its own): a model shows at once; a drag with the left button
 # turns it; hidden and shown again, the window shows it again (it draws only
 # when its picture can change, so the picture must come back by itself);
-# Escape closes it.
+# resized, it draws at the window's size; Escape closes it.
 # Usage: scene_view_e2e.sh <build directory>
 set -euo pipefail
 
@@ -62,6 +62,20 @@ again=$(red_pixels "$work/again.png")
 echo "   red pixels shown again: $again"
 ((again * 10 > turned * 9 && again * 10 < turned * 11)) ||
   fail "shown again, the window does not show the model as before ($turned, then $again red pixels)"
+
+# Twice as wide and high, the model is drawn at the window's size: four times
+# the pixels, not the small picture left in a corner.
+xdo windowmove "$window" 0 0
+xdo windowsize "$window" 1280 960
+sleep 1.5
+player_alive "$pid" || fail "qmscene view ended when resized"
+locate "$window"
+[ "${ww}x${wh}" = 1280x960 ] || fail "the window is ${ww}x${wh}, not 1280x960"
+shoot_screen -crop "1280x960+${wx}+${wy}" +repage "$work/resized.png"
+resized=$(red_pixels "$work/resized.png")
+echo "   red pixels at 1280 x 960: $resized"
+((resized * 10 > again * 36 && resized * 10 < again * 44)) ||
+  fail "resized, the picture did not follow ($again red pixels at 640 x 480, then $resized at 1280 x 960)"
 
 key_to "$window" Escape
 wait_exit "$pid" 20

@@ -19,7 +19,7 @@ bool ParseTime(const std::string& text, uint32_t& time)
     return true;
 }
 
-// WxH with both sides even (4:2:0 video halves them) and within reason.
+// WxH within reason.
 bool ParseSize(const std::string& text, int& width, int& height)
 {
     const size_t x = text.find('x');
@@ -27,7 +27,7 @@ bool ParseSize(const std::string& text, int& width, int& height)
     uint32_t h = 0;
     if (x == std::string::npos || !ParseTime(text.substr(0, x), w) || !ParseTime(text.substr(x + 1), h))
         return false;
-    if (w < 16 || h < 16 || w > 7680 || h > 4320 || w % 2 != 0 || h % 2 != 0)
+    if (w < 16 || h < 16 || w > 7680 || h > 4320)
         return false;
     width = static_cast<int>(w);
     height = static_cast<int>(h);
@@ -40,8 +40,8 @@ const char* UsageText()
 {
     return "usage: qmdemo [--pak PATH] [--renderer NAME] [--window] [--watch] [--music FILE] [--fmod]\n"
            "              [--sound-dialog] SCRIPT\n"
-           "       qmdemo [--pak PATH] [--renderer NAME] --frame MS --out FILE.png [--frame MS --out FILE.png]... "
-           "SCRIPT\n"
+           "       qmdemo [--pak PATH] [--renderer NAME] [--size WxH] --frame MS --out FILE.png\n"
+           "              [--frame MS --out FILE.png]... SCRIPT\n"
            "       qmdemo [--pak PATH] [--renderer NAME] --save OUT.xml SCRIPT\n"
            "       qmdemo [--pak PATH] [--renderer NAME] [--music FILE] --video OUT [--fps N] [--size WxH]\n"
            "              [--from MS] [--to MS] [--lossless] SCRIPT\n"
@@ -69,7 +69,7 @@ const char* UsageText()
            "                   library's configuration dialog before playing\n"
            "  --frame MS       render the frame the objects see at demo time MS (plus the\n"
            "                   script's offset), on a black screen, without clock or sound;\n"
-           "  --out FILE       ... and write it to FILE as a 640 x 480 PNG picture\n"
+           "  --out FILE       ... and write it to FILE as a PNG picture (see --size)\n"
            "  --save OUT.xml   write the loaded demo back as a script\n"
            "  --music FILE     play this song (module or sample stream, a file or a\n"
            "                   res.pak/ name) with the demo from its start, in place of\n"
@@ -80,8 +80,12 @@ const char* UsageText()
            "                   FLAC) or .webm (VP9 and Opus); written as OUT.part and\n"
            "                   renamed when complete; Ctrl-C stops it and removes it\n"
            "  --fps N          frames a second of the video (default 60)\n"
-           "  --size WxH       size of the video (default 640x480, the renderer's size;\n"
-           "                   other sizes are scaled with a Lanczos filter; even numbers)\n"
+           "  --size WxH       size of the --frame pictures and of the video (default\n"
+           "                   640x480, the demos' design; even numbers for a video):\n"
+           "                   drawn at that size when it is 4:3; another shape holds the\n"
+           "                   largest 4:3 frame that fits, centred between black bars as\n"
+           "                   the player shows it; under 640x480 drawn at 640x480 and\n"
+           "                   scaled down\n"
            "  --from MS        the video starts at this demo time (default 0)\n"
            "  --to MS          ... and ends here (default the script's end time)\n"
            "  --lossless       lossless video and sound (.mkv only)\n"
@@ -99,6 +103,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
     options = Options();
     bool frameWaitsForOut = false;
     std::string videoOnly; // an option that means something only with --video
+    bool sizeGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool takesValue = arg == "--pak" || arg == "--renderer" || arg == "--frame" || arg == "--out" ||
@@ -157,11 +162,11 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             options.video.fps = static_cast<int>(fps);
             videoOnly = arg;
         } else if (arg == "--size") {
-            if (!ParseSize(args[++i], options.video.width, options.video.height)) {
-                error = "--size wants WIDTHxHEIGHT, even numbers from 16x16 to 7680x4320, not \"" + args[i] + "\"";
+            if (!ParseSize(args[++i], options.width, options.height)) {
+                error = "--size wants WIDTHxHEIGHT, from 16x16 to 7680x4320, not \"" + args[i] + "\"";
                 return false;
             }
-            videoOnly = arg;
+            sizeGiven = true;
         } else if (arg == "--from" || arg == "--to") {
             uint32_t time = 0;
             if (!ParseTime(args[++i], time)) {
@@ -210,6 +215,18 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
         error = videoOnly + " goes with --video";
         return false;
     }
+    if (sizeGiven && options.frames.empty() && options.video.out.empty()) {
+        error = "--size goes with --frame or --video";
+        return false;
+    }
+    // 4:2:0 video keeps one colour sample for every two by two pixels.
+    if (!options.video.out.empty() && (options.width % 2 != 0 || options.height % 2 != 0)) {
+        error = "a video's --size wants even numbers, not " + std::to_string(options.width) + "x" +
+                std::to_string(options.height);
+        return false;
+    }
+    options.video.width = options.width;
+    options.video.height = options.height;
     if (options.video.toGiven && options.video.to <= options.video.from) {
         error = "--to must be later than --from";
         return false;

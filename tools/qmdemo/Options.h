@@ -31,6 +31,9 @@ struct Options {
     bool soundDialog = false; // the sound configuration dialog before playing
     bool watch = false;       // load the demo again when its files change
     std::vector<FrameRequest> frames;
+    // Of the --frame pictures and the video (copied into `video`).
+    int width = 640;
+    int height = 480;
     std::string saveOut;
     std::string music; // in place of the script's own music
     VideoRequest video; // out empty: no video

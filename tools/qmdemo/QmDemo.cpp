@@ -54,10 +54,9 @@ void ShowProgress(int done, int total, void*)
 }
 
 // The frame the objects see at that demo time, as a PNG file.
-void WriteFrame(vantor::DemoBase& demo, const qmdemo::FrameRequest& request)
+void WriteFrame(qmdemo::FrameGrabber& grabber, const qmdemo::FrameRequest& request)
 {
-    reride::Bitmap frame(qmdemo::kFrameWidth, qmdemo::kFrameHeight, reride::PixelFormat::RGB888());
-    qmdemo::GrabFrame(demo, request.time, frame);
+    const reride::Bitmap& frame = grabber.Grab(request.time);
     reride::MemoryStream png;
     reride::FindBitmapCodec("png")->Encode(frame, png, request.out.c_str());
     reride::FileStream out(request.out.c_str(), reride::kFileWrite);
@@ -67,9 +66,9 @@ void WriteFrame(vantor::DemoBase& demo, const qmdemo::FrameRequest& request)
 
 int Frames(vantor::DemoBase& demo, const qmdemo::Options& options)
 {
-    qmdemo::ShowFullSize(demo.GetDevice());
+    qmdemo::FrameGrabber grabber(demo, options.width, options.height, reride::PixelFormat::RGB888());
     for (const qmdemo::FrameRequest& request : options.frames) {
-        WriteFrame(demo, request);
+        WriteFrame(grabber, request);
         std::printf("frame at %u ms written to %s\n", request.time, request.out.c_str());
     }
     return 0;

@@ -264,24 +264,26 @@ bool VideoEncoder::WritePicture(const uint8_t* bgra, int pitch, int width, int h
 {
     if (!headerWritten_)
         return Fail("is not open", 0);
-    if (!scaler_ || width != scalerWidth_ || height != scalerHeight_) {
-        // Lanczos when the size changes; at the same size only the colours
-        // are converted, as the ffmpeg program does by default.
-        const int filter = width == settings_.width && height == settings_.height ? SWS_BICUBIC : SWS_LANCZOS;
-        // A cached context given back is the same one, or freed by the call.
-        scaler_.reset(sws_getCachedContext(scaler_.release(), width, height, AV_PIX_FMT_BGRA, settings_.width,
-                                           settings_.height, video_->pix_fmt, filter, nullptr, nullptr, nullptr));
-        scalerWidth_ = width;
-        scalerHeight_ = height;
-        if (!scaler_)
-            return Fail("cannot scale the pictures to the video's size", 0);
+    // The renderer draws at the video's size: scaling here would only blur.
+    if (width != settings_.width || height != settings_.height)
+        return Fail("picture " + std::to_string(picturesSent_) + " is " + std::to_string(width) + "x" +
+                        std::to_string(height) + ", not the video's " + std::to_string(settings_.width) + "x" +
+                        std::to_string(settings_.height),
+                    0);
+    if (!converter_) {
+        // At one size the filter only shapes the colour planes 4:2:0
+        // halves: bicubic, as the ffmpeg program's default.
+        converter_.reset(sws_getContext(width, height, AV_PIX_FMT_BGRA, width, height, video_->pix_fmt, SWS_BICUBIC,
+                                        nullptr, nullptr, nullptr));
+        if (!converter_)
+            return Fail("cannot convert the pictures for the video", 0);
     }
     int code = av_frame_make_writable(picture_.get());
     if (code < 0)
         return Fail("no memory for a picture", code);
     const uint8_t* planes[1] = {bgra};
     const int pitches[1] = {pitch};
-    code = sws_scale(scaler_.get(), planes, pitches, 0, height, picture_->data, picture_->linesize);
+    code = sws_scale(converter_.get(), planes, pitches, 0, height, picture_->data, picture_->linesize);
     if (code <= 0)
         return Fail("cannot convert picture " + std::to_string(picturesSent_) + " for the video", code);
     picture_->pts = picturesSent_++;

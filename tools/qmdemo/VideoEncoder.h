@@ -1,7 +1,8 @@
 // Writes a video file through FFmpeg's libraries: pictures as they come from
-// the renderer (32-bit BGRA rows), scaled and converted for the video
-// encoder, and 16-bit stereo sound, converted for the audio encoder, muxed
-// into one container. The container is chosen by the file name's extension:
+// the renderer (32-bit BGRA rows, drawn at the video's size), their colours
+// converted for the video encoder, and 16-bit stereo sound, converted for
+// the audio encoder, muxed into one container. The container is chosen by
+// the file name's extension:
 //   .mp4   H.264 (yuv420p, CRF 18) and AAC
 //   .mkv   the same, or losslessly FFV1 (planar RGB) and FLAC
 //   .webm  VP9 (constant quality) and Opus
@@ -74,7 +75,7 @@ public:
     // Once only.
     bool Open(const std::string& path, const VideoFormat& format, const VideoSettings& settings);
     // One picture of `width` x `height` BGRA pixels, rows `pitch` bytes
-    // apart; scaled to the video's size when it differs.
+    // apart: the video's size, else refused.
     bool WritePicture(const uint8_t* bgra, int pitch, int width, int height);
     // Interleaved stereo frames at the settings' sample rate.
     bool WriteSound(const int16_t* stereo, size_t frames);
@@ -103,10 +104,8 @@ private:
     std::unique_ptr<AVFrame, FreeFrame> picture_;
     std::unique_ptr<AVFrame, FreeFrame> sound_;
     std::unique_ptr<AVPacket, FreePacket> packet_;
-    std::unique_ptr<SwsContext, FreeScaler> scaler_;
+    std::unique_ptr<SwsContext, FreeScaler> converter_; // BGRA to the encoder's pixels
     std::unique_ptr<SwrContext, FreeResampler> resampler_;
-    int scalerWidth_ = 0;
-    int scalerHeight_ = 0;
     int64_t picturesSent_ = 0;
     int64_t soundSent_ = 0;      // frames handed to the audio encoder
     std::vector<int16_t> pending_; // stereo frames waiting for a whole encoder frame

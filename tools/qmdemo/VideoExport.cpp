@@ -90,8 +90,8 @@ int ExportVideo(vantor::DemoBase& demo, const std::string& musicName, const Vide
     if (!encoder.Open(part.Path(), format, settings))
         return Failed(encoder.Error());
 
-    ShowFullSize(demo.GetDevice());
-    reride::Bitmap frame(kFrameWidth, kFrameHeight, reride::PixelFormat::ARGB8888());
+    // BGRA in memory, as the encoder reads it.
+    FrameGrabber grabber(demo, request.width, request.height, reride::PixelFormat::ARGB8888());
     std::vector<int16_t> sound;
     uint64_t soundWritten = 0;
     VideoProgress progress(stderr, isatty(STDERR_FILENO) != 0, frames);
@@ -106,7 +106,7 @@ int ExportVideo(vantor::DemoBase& demo, const std::string& musicName, const Vide
         }
         const uint64_t sinceFrom = static_cast<uint64_t>(i) * 1000 / static_cast<uint64_t>(request.fps);
         const Clock::time_point before = Clock::now();
-        GrabFrame(demo, request.from + static_cast<uint32_t>(sinceFrom), frame);
+        const reride::Bitmap& frame = grabber.Grab(request.from + static_cast<uint32_t>(sinceFrom));
         rendering += Clock::now() - before;
         if (!encoder.WritePicture(frame.GetImage(), frame.GetPitch(), frame.GetWidth(), frame.GetHeight())) {
             progress.End();

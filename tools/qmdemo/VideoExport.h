@@ -15,7 +15,7 @@ namespace qmdemo {
 struct VideoRequest {
     std::string out;
     int fps = 60;
-    int width = 640; // of the video; the frames are scaled to it
+    int width = 640; // of the video, drawn at that size (see FrameGrabber)
     int height = 480;
     uint32_t from = 0; // clock ms, before the script's offset
     bool toGiven = false;

@@ -181,6 +181,10 @@ int PlayInWindow(const Options& options, const reride::TiXmlElement& config, Log
         // Anything that can change the picture of a paused clock.
         bool touched = window->TakeExposed() || (!seen && window->IsVisible());
         seen = window->IsVisible();
+        if (window->TakeResized()) {
+            device->Resize(0, 0); // letterboxed by the device when not 4:3
+            touched = true;
+        }
         for (const vantor::DemoWindow::KeyPress& key : window->TakeKeyPresses()) {
             touched = true;
             const TimelineAction action = ActionForKey(key.code, key.shift);

@@ -206,6 +206,10 @@ int Show(vantor::DemoBase& demo, plenor::SO_3DScene& object)
     while (window->PumpEvents() && !window->IsStopRequested() && !qmcli::Interrupted()) {
         bool changed = window->TakeExposed() || !drawn || (!seen && window->IsVisible());
         seen = window->IsVisible();
+        if (window->TakeResized()) {
+            device->Resize(0, 0); // letterboxed by the device when not 4:3
+            changed = true;
+        }
         int x = 0, y = 0;
         const uint32_t buttons = SDL_GetMouseState(&x, &y);
         if ((buttons & (SDL_BUTTON(SDL_BUTTON_LEFT) | SDL_BUTTON(SDL_BUTTON_RIGHT))) && (x != lastX || y != lastY)) {

@@ -36,6 +36,18 @@ void DemoWindow::OnRefresh()
     exposed_ = true;
 }
 
+void DemoWindow::OnSize(int, int)
+{
+    resized_ = true;
+}
+
+bool DemoWindow::TakeResized()
+{
+    const bool resized = resized_;
+    resized_ = false;
+    return resized;
+}
+
 bool DemoWindow::TakeExposed()
 {
     const bool exposed = exposed_;

@@ -20,6 +20,7 @@ public:
     void OnKey(int code, bool released) override;
     void OnClose() override;
     void OnRefresh() override;
+    void OnSize(int width, int height) override;
 
     bool IsStopRequested() const { return stopRequested_; }
     // The keys pressed since the last call, oldest first.
@@ -28,10 +29,14 @@ public:
     // uncovered, restored or resized) since the last call: a caller that
     // draws only on change draws then too.
     bool TakeExposed();
+    // Whether the window changed its size since the last call: the device
+    // is then to adopt the new one (Device3D::Resize(0, 0)).
+    bool TakeResized();
 
 private:
     bool stopRequested_ = false;
     bool exposed_ = false;
+    bool resized_ = false;
     bool leftShift_ = false;
     bool rightShift_ = false;
     std::vector<KeyPress> presses_;
