@@ -9,13 +9,14 @@
 #    there: the sound goes on through the other. (With no sink left at all,
 #    SDL 2.26's PulseAudio driver crashes in its own device-watching thread;
 #    that case is not tried.)
+#  - qmdemo playing a demo with its music: the same loss and return.
 # Reports the time from the server's (or sink's) return to sound.
 # Usage: sound_server_e2e.sh <build directory>
 set -euo pipefail
 
 # shellcheck source=session.sh
 source "$(dirname "$0")/session.sh" "$@"
-show_on_fail=("stderr:run/err" "log:run/quill.log" "pulse:pulse.log")
+show_on_fail=("stderr:run/err" "log:run/quill.log" "qmdemo:run/qerr" "pulse:pulse.log")
 pulse="" recorder=""
 cleanup_more() {
   if [ -n "$recorder" ]; then kill "$recorder" 2>/dev/null || true; fi
@@ -79,8 +80,32 @@ wait_for_sound() {
   done
   fail "no sound came back within 20 s"
 }
-# How far the music had played, from the output's last line about it.
-played_at() { sed -n "s/.*Sound output $1.* \([0-9.]*\) s of sound.*/\1/p" "$work/run/err" | tail -n 1; }
+# How far the music had played, from the output's last line about it (in
+# the stderr $2 of the program, the player's unless given).
+played_at() { sed -n "s/.*Sound output $1.* \([0-9.]*\) s of sound.*/\1/p" "${2:-$work/run/err}" | tail -n 1; }
+# Kills the server, checks that the program noticed (its stderr $1), starts
+# the server again and checks that the sound came back where the music was.
+lose_and_return() {
+  local lost ms back
+  kill "$pulse"
+  wait "$pulse" 2>/dev/null || true
+  pulse=""
+  sleep 3
+  alive
+  for ((i = 0; i < 50; i++)); do [ -n "$(played_at lost "$1")" ] && break; sleep 0.1; done
+  lost=$(played_at lost "$1")
+  [ -n "$lost" ] || fail "the sound's going away was not noticed"
+  start_server
+  record "$work/after.raw"
+  ms=$(wait_for_sound "$work/after.raw")
+  stop_recording
+  back=$(played_at back "$1")
+  echo "   sound back $ms ms after the server; the music was at $lost s when lost, $back s when back"
+  [ -n "$back" ] || fail "the sound came back without a word about it"
+  awk -v a="$lost" -v b="$back" 'BEGIN { exit !(b - a < 0.5 && b >= a) }' ||
+    fail "the music moved on from $lost s to $back s while there was no sound"
+  [ "$(grep -c 'Sound output lost' "$1")" = 1 ] || fail "the loss was not told once"
+}
 alive() { player_alive "$pid" || fail "the player ended"; }
 
 echo "== the disk plays through the sound server"
@@ -97,24 +122,7 @@ echo "   rms $rms"
 ((rms > 300)) || fail "no sound through the server (rms $rms)"
 
 echo "== the server killed: the player runs on; started again: the sound comes back"
-kill "$pulse"
-wait "$pulse" 2>/dev/null || true
-pulse=""
-sleep 3
-alive
-for ((i = 0; i < 50; i++)); do [ -n "$(played_at lost)" ] && break; sleep 0.1; done
-lost=$(played_at lost)
-[ -n "$lost" ] || fail "the player did not notice that the sound went away"
-start_server
-record "$work/after.raw"
-ms=$(wait_for_sound "$work/after.raw")
-stop_recording
-back=$(played_at back)
-echo "   sound back $ms ms after the server; the music was at $lost s when lost, $back s when back"
-[ -n "$back" ] || fail "the sound came back without the player saying so"
-awk -v a="$lost" -v b="$back" 'BEGIN { exit !(b - a < 0.5 && b >= a) }' ||
-  fail "the music moved on from $lost s to $back s while there was no sound"
-[ "$(grep -c 'Sound output lost' "$work/run/err")" = 1 ] || fail "the loss was not told once"
+lose_and_return "$work/run/err"
 
 echo "== the sink it plays on unloaded: the sound goes on through the other"
 record "$work/spare.raw" spare
@@ -133,4 +141,23 @@ key_to "$window" Escape
 wait_exit "$pid" 20
 p=$pid; pid=""
 [ "$code" = 0 ] || fail "exit code $code (process $p)"
+
+echo "== qmdemo: the demo's music comes back the same way"
+kill "$pulse"
+wait "$pulse" 2>/dev/null || true
+start_server # both sinks again
+unzip -p "$build/res.pak" music/first_light.xm >"$work/song.xm"
+(cd "$work/run" && exec "$build/qmdemo" --pak "$build/res.pak" --window --music "$work/song.xm" \
+  res.pak/intro/demo.xml >"$work/run/qout" 2>"$work/run/qerr") &
+pid=$!
+window=$(window_of "$pid" '^Quillomere demo$' "$work/run/qerr")
+record "$work/demo.raw"
+wait_for_sound "$work/demo.raw" >/dev/null
+stop_recording
+lose_and_return "$work/run/qerr"
+focus "$window"
+key_to "$window" Escape
+wait_exit "$pid" 20
+p=$pid; pid=""
+[ "$code" = 0 ] || fail "qmdemo's exit code $code (process $p)"
 echo "PASS"
