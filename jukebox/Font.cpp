@@ -101,7 +101,33 @@ void BitmapFont::PrintDetail(reride::Surface& surface, int x, int y, const char*
         PrintText(surface, x, y, text);
         return;
     }
-    detail_->PrintText(surface, x * detailFactor_, y * detailFactor_, text);
+    // Laid out with this font's own widths, scaled: the finer text covers
+    // exactly what the text covers, whatever a finer glyph's own width.
+    const int k = detailFactor_;
+    int penX = x;
+    int penY = y;
+    for (size_t i = 0; text && i < kMaxText && text[i]; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == ' ') {
+            penX += spaceWidth_;
+        } else if (c == '\n') {
+            penX = x;
+            penY += height_;
+        } else if (glyphs_[c].width != 0) {
+            if (detail_->glyphs_[c].width != 0)
+                detail_->DrawGlyph(surface, penX * k, penY * k, c);
+            penX += glyphs_[c].width + spacing_;
+        }
+    }
+}
+
+void BitmapFont::DrawGlyph(reride::Surface& surface, int x, int y, unsigned char c) const
+{
+    reride::SetConstantAlpha(255, 255);
+    reride::SetAlphaFunc(4, 5);
+    const reride::Surface glyph =
+        picture_.GetSurface(reride::Rect{glyphs_[c].start, 0, glyphs_[c].width, height_});
+    reride::AlphaBlend(x, y, surface, glyph);
 }
 
 bool BitmapFont::Print(reride::Surface& surface, int x, int y, const char* format, ...)
@@ -129,11 +155,7 @@ void BitmapFont::PrintText(reride::Surface& surface, int x, int y, const char* t
             penX = x;
             penY += height_;
         } else if (glyphs_[c].width != 0) {
-            reride::SetConstantAlpha(255, 255);
-            reride::SetAlphaFunc(4, 5);
-            const reride::Surface glyph =
-                static_cast<const reride::Bitmap&>(picture_).GetSurface(reride::Rect{glyphs_[c].start, 0, glyphs_[c].width, height_});
-            reride::AlphaBlend(penX, penY, surface, glyph);
+            DrawGlyph(surface, penX, penY, c);
             penX += glyphs_[c].width + spacing_;
         }
     }

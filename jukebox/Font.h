@@ -45,6 +45,7 @@ private:
         int width;
     };
     void ScanGlyphs(const char* charset);
+    void DrawGlyph(reride::Surface& surface, int x, int y, unsigned char c) const;
 
     std::string file_;
     std::string charset_;
