@@ -8,6 +8,10 @@
 # says how many seconds of music it played in how many seconds of the frame
 # clock; the column shows the songs' largest difference (clock minus music).
 #
+# The sound goes to SDL's dummy output, which paces itself by sleeping; with
+# QM_LONG_PLAY_SOUND=pulse it goes to a private PulseAudio server with a null
+# sink instead, which keeps time like a sound card.
+#
 # Usage: bench/long_play.sh <build directory> [seconds, default 3600] [phase seconds, default 300]
 set -euo pipefail
 
@@ -18,6 +22,19 @@ phase=${3:-300}
 source "$here/../tests/e2e/session.sh" "$@"
 
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe SDL_AUDIODRIVER=dummy
+pulse=""
+cleanup_more() { if [ -n "$pulse" ]; then kill "$pulse" 2>/dev/null || true; fi; }
+if [ "${QM_LONG_PLAY_SOUND:-}" = pulse ]; then
+  export SDL_AUDIODRIVER=pulseaudio PULSE_SERVER=unix:$work/pulse.sock
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --disable-shm=yes \
+    -L "module-null-sink sink_name=bench rate=44100" \
+    -L "module-native-protocol-unix socket=$work/pulse.sock" >"$work/pulse.log" 2>&1 &
+  pulse=$!
+  for ((i = 0; i < 100; i++)); do
+    pactl --server "$PULSE_SERVER" info >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+fi
 mkdir -p "$XDG_CONFIG_HOME/quillomere" "$work/run"
 printf 'fullscreen=0\nenable_fx=1\n' >"$XDG_CONFIG_HOME/quillomere/qm.ini"
 

@@ -4,10 +4,11 @@
 #pragma once
 
 #include "skin/GlyphStrip.h"
+#include "skin/Zoom.h"
 
 namespace skin {
 
-// kScreenW x kScreenH, opaque.
-RgbaPicture DrawBackdrop();
+// kScreenW x kScreenH at the zoom, opaque.
+RgbaPicture DrawBackdrop(const Zoom& z);
 
 } // namespace skin

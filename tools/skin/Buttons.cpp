@@ -100,19 +100,19 @@ Path SymbolPath(Symbol symbol, float cx, float cy, float size)
     return p;
 }
 
-Canvas DrawButton(const ButtonPlace& place, ButtonState state)
+Canvas DrawButton(const ButtonPlace& place, ButtonState state, const Zoom& z)
 {
     const int m = kButtonHalo;
     const Rect local = {m, m, place.cap.w, place.cap.h};
-    Canvas canvas(place.cap.w + 2 * m, place.cap.h + 2 * m);
+    Canvas canvas(z.Px(place.cap.w + 2 * m), z.Px(place.cap.h + 2 * m));
     const int w = canvas.GetWidth(), h = canvas.GetHeight();
     const bool pressed = state == ButtonState::kPressed, glow = state == ButtonState::kGlow;
-    const float top = static_cast<float>(local.y), bottom = static_cast<float>(local.Bottom());
+    const float top = z(static_cast<float>(local.y)), bottom = z(static_cast<float>(local.Bottom()));
 
-    const DistanceField cap(RoundedRect(local, 6), w, h);
+    const DistanceField cap(RoundedRect(z.Px(local), z(6.0f)), w, h, 0, z(DistanceField::kReach));
     const Mask capMask = cap.Coverage();
     if (glow)
-        art::DropShadow(canvas, capMask, Hex(kTealLight, 0.55f), 1.2f);
+        art::DropShadow(canvas, capMask, Hex(kTealLight, 0.55f), z(1.2f));
 
     // Cap: lit glass-blue from above; pushed in, it goes dark and its lighting turns over.
     const uint32_t upper = pressed ? 0x06121e : glow ? 0x2a6f88 : 0x1f4b68;
@@ -121,31 +121,31 @@ Canvas DrawButton(const ButtonPlace& place, ButtonState state)
     if (glow)
         canvas.Fill(capMask, Paint::Radial({w / 2.0f, h / 2.0f}, w * 0.55f, h * 0.5f,
                                            {{0.0f, Hex(kTealLight, 0.35f)}, {1.0f, Hex(kTealLight, 0.0f)}}));
-    Emboss(canvas, cap, 4.0f, pressed ? -1.2f : 1.0f, Hex(kMist, glow ? 0.6f : 0.45f), Hex(0x000000, 0.6f));
+    Emboss(canvas, cap, z(4.0f), pressed ? -1.2f : 1.0f, Hex(kMist, glow ? 0.6f : 0.45f), Hex(0x000000, 0.6f));
     if (pressed)
-        art::InnerShadow(canvas, capMask, Hex(0x000000, 0.75f), 1.6f, 1, 2);
-    canvas.Fill(cap.Band(0.0f, 1.0f), glow      ? Paint(Hex(kTealLight, 0.9f))
-                                      : pressed ? Paint(Hex(kGoldDark))
-                                                : Gold(top, bottom));
+        art::InnerShadow(canvas, capMask, Hex(0x000000, 0.75f), z(1.6f), z.Px(1), z.Px(2));
+    canvas.Fill(cap.Band(0.0f, z(1.0f)), glow      ? Paint(Hex(kTealLight, 0.9f))
+                                         : pressed ? Paint(Hex(kGoldDark))
+                                                   : Gold(top, bottom));
 
     // Symbol: gold at rest and held, glowing mint under the pointer.
     const bool side = place.cap.w < kTransportW;
-    const float size = side ? 10.5f : 13.0f;
-    const Point centre = {local.x + local.w / 2.0f + (place.symbol == Symbol::kPlay ? 0.5f : 0.0f),
-                          local.y + local.h / 2.0f + (pressed ? 1.0f : 0.0f)};
+    const float size = z(side ? 10.5f : 13.0f);
+    const Point centre = z({local.x + local.w / 2.0f + (place.symbol == Symbol::kPlay ? 0.5f : 0.0f),
+                            local.y + local.h / 2.0f + (pressed ? 1.0f : 0.0f)});
     const Mask symbol = canvas.Cover(SymbolPath(place.symbol, centre.x, centre.y, size));
     if (glow) {
-        art::DropShadow(canvas, symbol, Hex(kTealLight, 0.95f), 2.2f);
+        art::DropShadow(canvas, symbol, Hex(kTealLight, 0.95f), z(2.2f));
         canvas.Fill(symbol, Paint::Linear({0, centre.y - size / 2}, {0, centre.y + size / 2},
                                           {{0.0f, Hex(0xffffff)}, {1.0f, Hex(kLcdLit)}}));
     } else {
         if (pressed)
-            art::DropShadow(canvas, symbol, Hex(kGold, 0.6f), 1.8f);
-        art::DropShadow(canvas, symbol, Hex(0x000000, 0.75f), 0.6f, 0, 1);
+            art::DropShadow(canvas, symbol, Hex(kGold, 0.6f), z(1.8f));
+        art::DropShadow(canvas, symbol, Hex(0x000000, 0.75f), z(0.6f), 0, z.Px(1));
         canvas.Fill(symbol, pressed ? Paint::Linear({0, centre.y - size / 2}, {0, centre.y + size / 2},
                                                     {{0.0f, Hex(0xfff6d8)}, {1.0f, Hex(kGoldLight)}})
                                     : Gold(centre.y - size / 2, centre.y + size / 2));
-        art::InnerShadow(canvas, symbol, Hex(0xfff6d8, 0.6f), 0.5f, 0, 1);
+        art::InnerShadow(canvas, symbol, Hex(0xfff6d8, 0.6f), z(0.5f), 0, z.Px(1));
     }
     return canvas;
 }

@@ -5,14 +5,15 @@
 
 #include "art/Canvas.h"
 #include "skin/Layout.h"
+#include "skin/Zoom.h"
 
 namespace skin {
 
 enum class ButtonState { kIdle, kGlow, kPressed };
 
 // The key with kButtonHalo pixels of margin all round: place it at
-// (cap.x - kButtonHalo, cap.y - kButtonHalo).
-art::Canvas DrawButton(const ButtonPlace& place, ButtonState state);
+// (cap.x - kButtonHalo, cap.y - kButtonHalo), both at the zoom.
+art::Canvas DrawButton(const ButtonPlace& place, ButtonState state, const Zoom& z);
 
 // The symbol's outline centred on (cx, cy), `size` pixels across.
 art::Path SymbolPath(Symbol symbol, float cx, float cy, float size);

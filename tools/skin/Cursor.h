@@ -3,11 +3,13 @@
 #pragma once
 
 #include "skin/GlyphStrip.h"
+#include "skin/Zoom.h"
 
 namespace skin {
 
 constexpr int kCursorSize = 24;
 
-RgbaPicture DrawCursor();
+// kCursorSize pixels square at the zoom.
+RgbaPicture DrawCursor(const Zoom& z);
 
 } // namespace skin

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "art/Rasterizer.h"
 
@@ -54,38 +55,73 @@ void Transform1D(const float* f, int n, int stride, float* out, std::vector<int>
     }
 }
 
-// Distance (in samples) from every sample to the nearest sample where
-// `feature` is set; kFar when there is none.
-std::vector<float> Distances(const std::vector<char>& feature, int w, int h)
-{
-    std::vector<float> grid(feature.size());
-    for (size_t i = 0; i < grid.size(); ++i)
-        grid[i] = feature[i] ? 0.0f : kFar;
-    std::vector<float> out(grid.size());
-    const int n = std::max(w, h);
-    std::vector<int> v(n);
-    std::vector<double> z(n + 1);
+// Samples left as they come: every one is written before it is read, and a
+// large field would otherwise spend much of its time having memory cleared.
+using Samples = std::unique_ptr<float[]>;
+
+// What the distance transforms of one field work in, kept from one to the next.
+struct Workspace {
+    std::vector<int> last, next, v;
+    std::vector<double> z;
     std::vector<float> line;
-    for (int x = 0; x < w; ++x)
-        Transform1D(&grid[x], h, w, &out[x], v, z, line);
+};
+
+// Distance (in samples) from every sample to the nearest sample where
+// `feature` is set, as far as `limit`: nearer ones are exact, further ones
+// kFar. A feature further than the limit down a column cannot be the
+// nearest to anything within it, so it is left out of the row's envelope -
+// and most of a large shape, well inside or well outside, never enters one.
+void Distances(const std::vector<char>& feature, int w, int h, float limit, float* out, Workspace& work)
+{
+    // Down the columns the features are all alike, so the nearest one is
+    // found by a sweep each way, row by row through memory; the squared
+    // distances come out as the general transform would give them. They go
+    // into `out`, which each row's envelope then replaces.
+    float* columns = out;
+    work.last.assign(w, -1);
+    for (int y = 0; y < h; ++y) {
+        const char* f = &feature[static_cast<size_t>(y) * w];
+        float* d = &columns[static_cast<size_t>(y) * w];
+        for (int x = 0; x < w; ++x) {
+            if (f[x])
+                work.last[x] = y;
+            d[x] = work.last[x] < 0 ? kFar : static_cast<float>(y - work.last[x]);
+        }
+    }
+    work.next.assign(w, -1);
+    for (int y = h - 1; y >= 0; --y) {
+        const char* f = &feature[static_cast<size_t>(y) * w];
+        float* d = &columns[static_cast<size_t>(y) * w];
+        for (int x = 0; x < w; ++x) {
+            if (f[x])
+                work.next[x] = y;
+            float nearest = d[x];
+            if (work.next[x] >= 0)
+                nearest = std::min(nearest, static_cast<float>(work.next[x] - y));
+            const double n = nearest;
+            d[x] = nearest > limit ? kFar : static_cast<float>(n * n);
+        }
+    }
+    // Along the rows, the lower envelope over those.
+    work.v.resize(w);
+    work.z.resize(w + 1);
     for (int y = 0; y < h; ++y)
-        Transform1D(&out[static_cast<size_t>(y) * w], w, 1, &grid[static_cast<size_t>(y) * w], v, z, line);
-    for (float& d : grid)
-        d = d >= kFar ? kFar : std::sqrt(d);
-    return grid;
+        Transform1D(&columns[static_cast<size_t>(y) * w], w, 1, &out[static_cast<size_t>(y) * w], work.v, work.z,
+                    work.line);
+    const float limit2 = limit * limit;
+    for (size_t i = 0; i < feature.size(); ++i)
+        out[i] = out[i] > limit2 ? kFar : std::sqrt(out[i]);
 }
 
 } // namespace
 
-DistanceField::DistanceField(const art::Path& shape, int width, int height, float fillet)
+DistanceField::DistanceField(const art::Path& shape, int width, int height, float fillet, float reach)
     : width_(width), height_(height)
 {
-    // Bands reach this far outside the shape; beyond, nothing needs the distance.
-    constexpr int kMargin = 12;
     const art::Box bounds = shape.GetBounds();
     if (bounds.IsEmpty())
         return;
-    const int pad = kMargin + static_cast<int>(std::ceil(2 * fillet));
+    const int pad = static_cast<int>(std::ceil(reach)) + static_cast<int>(std::ceil(2 * fillet));
     x0_ = std::clamp(static_cast<int>(std::floor(bounds.x0)) - pad, 0, width);
     y0_ = std::clamp(static_cast<int>(std::floor(bounds.y0)) - pad, 0, height);
     w_ = std::clamp(static_cast<int>(std::ceil(bounds.x1)) + pad, 0, width) - x0_;
@@ -99,31 +135,34 @@ DistanceField::DistanceField(const art::Path& shape, int width, int height, floa
     const int w = w_ * kFine, h = h_ * kFine;
     const art::Affine toFine =
         art::Affine::Translate(static_cast<float>(-x0_), static_cast<float>(-y0_)).Then(art::Affine::Scale(kFine, kFine));
-    const art::Mask fine = art::Rasterize(shape.Transformed(toFine), w, h);
     std::vector<char> inside(static_cast<size_t>(w) * h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            inside[static_cast<size_t>(y) * w + x] = fine.Row(y)[x] >= 0.5f;
+    {
+        const art::Mask fine = art::Rasterize(shape.Transformed(toFine), w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                inside[static_cast<size_t>(y) * w + x] = fine.Row(y)[x] >= 0.5f;
+    }
 
+    Workspace work;
+    const Samples toOutside(new float[inside.size()]), toInside(new float[inside.size()]);
+    std::vector<char> outside(inside.size());
     if (fillet > 0) {
         // Closing: grow by the radius, then shrink back by it.
         const float r = fillet * kFine;
-        const std::vector<float> out = Distances(inside, w, h);
-        std::vector<char> grown(inside.size()), gaps(inside.size());
-        for (size_t i = 0; i < inside.size(); ++i) {
-            grown[i] = inside[i] || out[i] <= r;
-            gaps[i] = !grown[i];
-        }
-        const std::vector<float> in = Distances(gaps, w, h);
+        Distances(inside, w, h, r + kFine, toInside.get(), work);
         for (size_t i = 0; i < inside.size(); ++i)
-            inside[i] = grown[i] && in[i] > r;
+            outside[i] = !(inside[i] || toInside[i] <= r); // the gaps of the grown shape
+        Distances(outside, w, h, r + kFine, toOutside.get(), work);
+        for (size_t i = 0; i < inside.size(); ++i)
+            inside[i] = !outside[i] && toOutside[i] > r;
     }
 
-    std::vector<char> outside(inside.size());
+    // Exact a little beyond the reach, so every sample of a pixel within it is.
+    const float limit = (reach + 2) * kFine;
     for (size_t i = 0; i < inside.size(); ++i)
         outside[i] = !inside[i];
-    const std::vector<float> toOutside = Distances(outside, w, h);
-    const std::vector<float> toInside = Distances(inside, w, h);
+    Distances(outside, w, h, limit, toOutside.get(), work);
+    Distances(inside, w, h, limit, toInside.get(), work);
 
     for (int y = 0; y < h_; ++y)
         for (int x = 0; x < w_; ++x) {

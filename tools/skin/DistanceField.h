@@ -18,12 +18,19 @@ public:
     // times finer. A fillet rounds the inner corners where parts meet to that
     // radius (and closes gaps narrower than twice it). Beyond the canvas
     // counts as neither inside nor edge, so a shape running off the canvas
-    // has no edge there.
-    DistanceField(const art::Path& shape, int width, int height, float fillet = 0);
+    // has no edge there. Distances are measured up to `reach` pixels from the
+    // edge either way, as far as any band or relief drawn from them goes;
+    // beyond, only that a pixel lies further in or out is kept.
+    DistanceField(const art::Path& shape, int width, int height, float fillet = 0, float reach = kReach);
+
+    // Enough for every band and relief the skin draws at 1 x; a finer
+    // picture scales it.
+    static constexpr float kReach = 12;
 
     int GetWidth() const { return width_; }
     int GetHeight() const { return height_; }
-    // At the pixel's centre; far outside beyond the canvas and well away from the shape.
+    // At the pixel's centre, within the reach; beyond it, and beyond the
+    // canvas, some larger distance on the same side.
     float At(int x, int y) const;
     // The direction in which the distance grows fastest: inwards, across the edge.
     art::Point Inward(int x, int y) const;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 
 #include "art/Canvas.h"
 #include "reride/Exception.h"
@@ -36,12 +38,13 @@ std::vector<int> Strengths(const Canvas& glyph)
     return s;
 }
 
-// Appends the glyph's columns [from, from + width) to the strip, then a gap.
-void Append(RgbaPicture& strip, const Canvas& glyph, int from, int width)
+// Appends the glyph's columns [from, from + width) to the strip, then a gap
+// of `gap` columns.
+void Append(RgbaPicture& strip, const Canvas& glyph, int from, int width, int gap)
 {
     const std::vector<uint8_t> rgba = glyph.ToRgba8(false);
     const int oldWidth = strip.width;
-    const int newWidth = oldWidth + width + kGap;
+    const int newWidth = oldWidth + width + gap;
     std::vector<uint8_t> pixels(static_cast<size_t>(newWidth) * strip.height * 4, 0);
     for (int y = 0; y < strip.height; ++y) {
         std::copy_n(&strip.pixels[static_cast<size_t>(y) * oldWidth * 4], oldWidth * 4,
@@ -53,14 +56,41 @@ void Append(RgbaPicture& strip, const Canvas& glyph, int from, int width)
     strip.width = newWidth;
 }
 
-RgbaPicture EmptyStrip(int height)
+RgbaPicture EmptyStrip(int height, int gap)
 {
     // Starts with the gap too, so the first glyph is found like the others.
     RgbaPicture strip;
-    strip.width = kGap;
+    strip.width = gap;
     strip.height = height;
-    strip.pixels.assign(static_cast<size_t>(kGap) * height * 4, 0);
+    strip.pixels.assign(static_cast<size_t>(gap) * height * 4, 0);
     return strip;
+}
+
+// A character set from the outline at `x`, and the one glyph the scanner
+// finds in it (none when it finds fewer or more).
+struct Placed {
+    Canvas canvas;
+    std::vector<int> strengths;
+    std::optional<GlyphSpan> span;
+};
+
+// `stretch` widens the outline by that factor about its ink's left edge.
+Placed Place(const art::Font& font, const std::string& text, float size, int width, int height, float x, float baseline,
+             float stretch = 1)
+{
+    Placed p{Canvas(width, height), {}, std::nullopt};
+    Path outline = font.Outline(text, size, x, baseline);
+    if (stretch != 1) {
+        const float left = x + font.Measure(text, size).ink.x0;
+        outline = outline.Transformed(
+            art::Affine::Translate(-left, 0).Then(art::Affine::Scale(stretch, 1)).Then(art::Affine::Translate(left, 0)));
+    }
+    p.canvas.Fill(outline, Hex(0xffffff));
+    p.strengths = Strengths(p.canvas);
+    const std::vector<GlyphSpan> spans = ScanColumns(p.strengths);
+    if (spans.size() == 1)
+        p.span = spans[0];
+    return p;
 }
 
 [[noreturn]] void BadGlyph(const std::string& file, char c, const char* why)
@@ -84,9 +114,9 @@ Path Segment(art::Point a, art::Point b, float thickness)
 } // namespace
 
 FontStrip DrawOutlineStrip(const art::Font& font, float size, int height, float baseline, const std::string& charset,
-                           const std::string& file, int spaceWidth, int spacing)
+                           const std::string& file, int spaceWidth, int spacing, const Zoom& z)
 {
-    FontStrip strip{file, charset, spaceWidth, spacing, EmptyStrip(height)};
+    FontStrip strip{ZoomedFile(file, z.k), charset, spaceWidth, spacing, EmptyStrip(z.Px(height), z.Px(kGap))};
     for (char c : charset) {
         const std::string text(1, c);
         const art::TextMetrics m = font.Measure(text, size);
@@ -94,69 +124,96 @@ FontStrip DrawOutlineStrip(const art::Font& font, float size, int height, float 
 
         // Of the sub-pixel placements, the one that loses least to columns
         // too faint for the scanner: the crispest glyph the player can show.
-        Canvas best(width, height);
-        int bestFrom = 0, bestWidth = 0;
-        float bestLoss = 1e9f;
+        // A finer strip places its glyphs where the 1 x one does.
+        std::optional<Placed> best;
+        float bestX = 0, bestLoss = 1e9f;
         for (int step = 0; step < 8; ++step) {
-            Canvas glyph(width, height);
-            glyph.Fill(font.Outline(text, size, 2 - m.ink.x0 + step / 8.0f, baseline), Hex(0xffffff));
-            const std::vector<int> s = Strengths(glyph);
-            const std::vector<GlyphSpan> spans = ScanColumns(s);
-            if (spans.size() != 1)
+            const float x = 2 - m.ink.x0 + step / 8.0f;
+            Placed p = Place(font, text, size, width, height, x, baseline);
+            if (!p.span)
                 continue;
             float loss = 0;
-            for (int x = 0; x < width; ++x)
-                if (x < spans[0].x || x >= spans[0].x + spans[0].width)
-                    loss += s[x];
+            for (int col = 0; col < width; ++col)
+                if (col < p.span->x || col >= p.span->x + p.span->width)
+                    loss += p.strengths[col];
             if (loss < bestLoss) {
                 bestLoss = loss;
-                best = glyph;
-                bestFrom = spans[0].x;
-                bestWidth = spans[0].width;
+                bestX = x;
+                best = std::move(p);
             }
         }
-        if (bestWidth == 0)
-            BadGlyph(file, c, "does not scan as a single glyph");
-        Append(strip.picture, best, bestFrom, bestWidth);
+        if (!best)
+            BadGlyph(strip.file, c, "does not scan as a single glyph");
+        const GlyphSpan one = *best->span;
+        if (z.k == 1) {
+            Append(strip.picture, best->canvas, one.x, one.width, kGap);
+            continue;
+        }
+
+        // Finer: the same placement k times over. Where the scanner cuts that
+        // more than a pixel too short or too long (the 1 x glyph lost faint
+        // edges a finer one keeps, or the other way round), the nearest
+        // eighth of a finer pixel to it, then the least widening or
+        // narrowing by quarters of one, that keeps the glyph k times as wide
+        // and in its place.
+        const float inkWidth = std::max(z(m.ink.Width()), 1.0f);
+        std::optional<Placed> finer;
+        for (int widen = 0; widen <= 8 && !finer; ++widen)
+            for (int nudge = 0; nudge <= 4 && !finer; ++nudge)
+                for (const int widenSign : {1, -1})
+                    for (const int nudgeSign : {-1, 1}) {
+                        if (finer || (widen == 0 && widenSign < 0) || (nudge == 0 && nudgeSign > 0))
+                            continue;
+                        Placed p = Place(font, text, z(size), z.Px(width), z.Px(height),
+                                         z(bestX) + nudgeSign * nudge / 8.0f, z(baseline),
+                                         1 + widenSign * widen / 4.0f / inkWidth);
+                        if (p.span && std::abs(p.span->width - z.Px(one.width)) <= 1 &&
+                            std::abs(p.span->x - z.Px(one.x)) <= 1)
+                            finer = std::move(p);
+                    }
+        if (!finer)
+            BadGlyph(strip.file, c, "does not scan k times as wide as at 1 x");
+        Append(strip.picture, finer->canvas, finer->span->x, finer->span->width, z.Px(kGap));
     }
     return strip;
 }
 
-FontStrip DrawTimeStrip()
+FontStrip DrawTimeStrip(const Zoom& z)
 {
     constexpr int kHeight = 16, kCell = 11;
     constexpr float kThick = 2.2f, kGapAlong = 0.55f;
     // Segment centre lines: left and right stems, top, middle and bottom bars.
     constexpr float xl = 1.1f, xr = kCell - 1.1f, yt = 1.1f, ym = 8.0f, yb = kHeight - 1.1f;
+    const float thick = z(kThick);
     const Path segments[7] = {
-        Segment({xl + kGapAlong, yt}, {xr - kGapAlong, yt}, kThick), // a: top
-        Segment({xr, yt + kGapAlong}, {xr, ym - kGapAlong}, kThick), // b: upper right
-        Segment({xr, ym + kGapAlong}, {xr, yb - kGapAlong}, kThick), // c: lower right
-        Segment({xl + kGapAlong, yb}, {xr - kGapAlong, yb}, kThick), // d: bottom
-        Segment({xl, ym + kGapAlong}, {xl, yb - kGapAlong}, kThick), // e: lower left
-        Segment({xl, yt + kGapAlong}, {xl, ym - kGapAlong}, kThick), // f: upper left
-        Segment({xl + kGapAlong, ym}, {xr - kGapAlong, ym}, kThick), // g: middle
+        Segment(z({xl + kGapAlong, yt}), z({xr - kGapAlong, yt}), thick), // a: top
+        Segment(z({xr, yt + kGapAlong}), z({xr, ym - kGapAlong}), thick), // b: upper right
+        Segment(z({xr, ym + kGapAlong}), z({xr, yb - kGapAlong}), thick), // c: lower right
+        Segment(z({xl + kGapAlong, yb}), z({xr - kGapAlong, yb}), thick), // d: bottom
+        Segment(z({xl, ym + kGapAlong}), z({xl, yb - kGapAlong}), thick), // e: lower left
+        Segment(z({xl, yt + kGapAlong}), z({xl, ym - kGapAlong}), thick), // f: upper left
+        Segment(z({xl + kGapAlong, ym}), z({xr - kGapAlong, ym}), thick), // g: middle
     };
     // Segments lit for each digit, a..g as bits 0..6.
     constexpr int kLit[10] = {0x3f, 0x06, 0x5b, 0x4f, 0x66, 0x6d, 0x7d, 0x07, 0x7f, 0x6f};
 
-    FontStrip strip{"font_time.png", kTimeCharset, 6, 2, EmptyStrip(kHeight)};
+    FontStrip strip{ZoomedFile("font_time.png", z.k), kTimeCharset, 6, 2, EmptyStrip(z.Px(kHeight), z.Px(kGap))};
     for (int digit = 0; digit < 10; ++digit) {
-        Canvas glyph(kCell, kHeight);
+        Canvas glyph(z.Px(kCell), z.Px(kHeight));
         Path unlit, lit;
         for (int s = 0; s < 7; ++s)
             (kLit[digit] >> s & 1 ? lit : unlit).Append(segments[s]);
         glyph.Fill(unlit, Hex(kLcdGhost, 0.46f));
-        glyph.Fill(lit, art::Paint::Linear({0, 0}, {0, kHeight}, {{0.0f, Hex(kLcdLit)}, {0.5f, Hex(kLcdLitCore)},
-                                                                  {1.0f, Hex(kLcdLit)}}));
-        Append(strip.picture, glyph, 0, kCell);
+        glyph.Fill(lit, art::Paint::Linear({0, 0}, {0, z(kHeight)}, {{0.0f, Hex(kLcdLit)}, {0.5f, Hex(kLcdLitCore)},
+                                                                     {1.0f, Hex(kLcdLit)}}));
+        Append(strip.picture, glyph, 0, z.Px(kCell), z.Px(kGap));
     }
-    Canvas colon(2, kHeight);
+    Canvas colon(z.Px(2), z.Px(kHeight));
     Path dots;
-    dots.AddRect(0, 4, 2, 2);
-    dots.AddRect(0, 10, 2, 2);
+    dots.AddRect(0, z(4), z(2), z(2));
+    dots.AddRect(0, z(10), z(2), z(2));
     colon.Fill(dots, Hex(kLcdLitCore));
-    Append(strip.picture, colon, 0, 2);
+    Append(strip.picture, colon, 0, z.Px(2), z.Px(kGap));
     return strip;
 }
 

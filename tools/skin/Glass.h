@@ -6,6 +6,7 @@
 #pragma once
 
 #include "skin/GlyphStrip.h"
+#include "skin/Zoom.h"
 
 namespace skin {
 
@@ -13,8 +14,9 @@ constexpr int kGlass1W = 256, kGlass1H = 256;
 constexpr int kGlass2W = 256, kGlass2H = 128;
 
 // Straight RGBA; one pale colour throughout, only the alpha varies, so
-// filtering as it is stretched cannot darken its edges.
-RgbaPicture DrawHeadGlass();
-RgbaPicture DrawScreenGlass();
+// filtering as it is stretched cannot darken its edges. The sizes above
+// times the zoom.
+RgbaPicture DrawHeadGlass(const Zoom& z);
+RgbaPicture DrawScreenGlass(const Zoom& z);
 
 } // namespace skin

@@ -1,6 +1,7 @@
 #include "skin/GlyphStrip.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace skin {
@@ -30,6 +31,33 @@ std::vector<int> ColumnStrengths(const RgbaPicture& picture)
         for (int x = 0; x < picture.width; ++x)
             strengths[x] = std::max<int>(strengths[x], picture.At(x, y)[3]);
     return strengths;
+}
+
+std::vector<std::string> FinerStripFaults(const RgbaPicture& one, const RgbaPicture& finer, int k,
+                                          const std::string& charset)
+{
+    std::vector<std::string> faults;
+    if (finer.height != one.height * k) {
+        faults.push_back(std::to_string(finer.height) + " pixels high, not " + std::to_string(k) + " times " +
+                         std::to_string(one.height));
+        return faults;
+    }
+    const std::vector<GlyphSpan> coarse = ScanColumns(ColumnStrengths(one));
+    const std::vector<GlyphSpan> fine = ScanColumns(ColumnStrengths(finer));
+    if (fine.size() != coarse.size()) {
+        faults.push_back("the scanner finds " + std::to_string(fine.size()) + " glyphs, not " +
+                         std::to_string(coarse.size()));
+        return faults;
+    }
+    for (size_t i = 0; i < fine.size(); ++i) {
+        const int expected = coarse[i].width * k;
+        if (std::abs(fine[i].width - expected) > 1)
+            faults.push_back((i < charset.size() ? std::string("'") + charset[i] + "'"
+                                                 : "glyph " + std::to_string(i + 1)) +
+                             " is " + std::to_string(fine[i].width) +
+                             " pixels wide, not " + std::to_string(expected) + " give or take one");
+    }
+    return faults;
 }
 
 GlyphStrip::GlyphStrip(RgbaPicture picture, std::string charset, int spaceWidth, int spacing)

@@ -35,6 +35,13 @@ struct RgbaPicture {
 
 std::vector<int> ColumnStrengths(const RgbaPicture& picture);
 
+// What keeps `finer` from serving as the strip `one` drawn k times finer, as
+// the player takes it: k times as high, the same number of glyphs for the
+// charset, each k times its 1 x width give or take a pixel. One line each,
+// naming the characters by the charset; empty when it serves.
+std::vector<std::string> FinerStripFaults(const RgbaPicture& one, const RgbaPicture& finer, int k,
+                                          const std::string& charset);
+
 class GlyphStrip {
 public:
     // spaceWidth and spacing as the settings file gives them (spw, spc).

@@ -56,4 +56,27 @@ bool IsNearKey(const uint8_t* rgb)
     return !exact && r > g + 48 && b > g + 48 && std::abs(r - b) < 96;
 }
 
+bool IsKey(const uint8_t* rgb)
+{
+    return (static_cast<uint32_t>(rgb[0]) << 16 | static_cast<uint32_t>(rgb[1]) << 8 | rgb[2]) == kColorKey;
+}
+
+std::optional<KeyBreak> FindKeyBreak(const RgbaPicture& one, const RgbaPicture& finer, int k)
+{
+    for (int y = 1; y + 1 < one.height; ++y)
+        for (int x = 1; x + 1 < one.width; ++x) {
+            int keys = 0;
+            for (int j = -1; j <= 1; ++j)
+                for (int i = -1; i <= 1; ++i)
+                    keys += IsKey(one.At(x + i, y + j));
+            if (keys != 0 && keys != 9)
+                continue;
+            for (int j = 0; j < k; ++j)
+                for (int i = 0; i < k; ++i)
+                    if (IsKey(finer.At(x * k + i, y * k + j)) != (keys == 9))
+                        return KeyBreak{x, y, keys == 0};
+        }
+    return std::nullopt;
+}
+
 } // namespace skin

@@ -15,19 +15,20 @@ Rect LampRect(const LampPlace& lamp)
             kLampPicture, kLampPicture};
 }
 
-art::Canvas DrawLitLamp(const LampPlace& lamp)
+art::Canvas DrawLitLamp(const LampPlace& lamp, const Zoom& z)
 {
-    art::Canvas canvas(kLampPicture, kLampPicture);
+    art::Canvas canvas(z.Px(kLampPicture), z.Px(kLampPicture));
     const Rect r = LampRect(lamp);
     const float cx = lamp.x - r.x, cy = lamp.y - r.y;
     // The glow fades out before the picture's edge, so no border shows.
     art::Path all;
-    all.AddRect(0, 0, kLampPicture, kLampPicture);
-    canvas.Fill(all, Paint::Radial({cx, cy}, 6.8f, 6.8f, {{0.0f, Hex(lamp.color, 0.75f)}, {0.55f, Hex(lamp.color, 0.22f)},
-                                                         {1.0f, Hex(lamp.color, 0.0f)}}));
+    all.AddRect(0, 0, z(kLampPicture), z(kLampPicture));
+    canvas.Fill(all, Paint::Radial(z({cx, cy}), z(6.8f), z(6.8f),
+                                   {{0.0f, Hex(lamp.color, 0.75f)}, {0.55f, Hex(lamp.color, 0.22f)},
+                                    {1.0f, Hex(lamp.color, 0.0f)}}));
     art::Path lens;
-    lens.AddCircle(cx, cy, 3.3f);
-    canvas.Fill(lens, Paint::Radial({cx - 0.8f, cy - 0.9f}, 3.6f, 3.6f,
+    lens.AddCircle(z(cx), z(cy), z(3.3f));
+    canvas.Fill(lens, Paint::Radial(z({cx - 0.8f, cy - 0.9f}), z(3.6f), z(3.6f),
                                     {{0.0f, Hex(0xffffff)}, {0.45f, Hex(lamp.color)}, {1.0f, Hex(lamp.color, 0.9f)}}));
     return canvas;
 }

@@ -4,11 +4,12 @@
 
 #include "art/Canvas.h"
 #include "skin/Layout.h"
+#include "skin/Zoom.h"
 
 namespace skin {
 
-// kLampPicture pixels square, centred on the lamp.
-art::Canvas DrawLitLamp(const LampPlace& lamp);
+// kLampPicture pixels square at the zoom, centred on the lamp.
+art::Canvas DrawLitLamp(const LampPlace& lamp, const Zoom& z);
 
 // Where the lamp's picture goes on the screen.
 Rect LampRect(const LampPlace& lamp);

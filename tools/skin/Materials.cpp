@@ -46,20 +46,23 @@ Path RoundedRect(const Rect& r, float radius, float grow)
     return p;
 }
 
-void BrushMetal(art::Canvas& canvas, const Mask& where, float strength, unsigned seed)
+void BrushMetal(art::Canvas& canvas, const Mask& where, float strength, unsigned seed, const Zoom& z)
 {
     const int w = canvas.GetWidth(), h = canvas.GetHeight();
+    const int screenW = w / z.k;
     Mask light(w, h), dark(w, h);
     for (int y = 0; y < h; ++y) {
-        // Each row is a slow wave of grain, its own strength and phase.
-        const float rowGain = 0.5f + 0.5f * Noise(seed, y);
-        const float period = 23.0f + 17.0f * (0.5f + 0.5f * Noise(seed + 1, y));
-        const float phase = 100.0f * Noise(seed + 2, y);
+        // Each row of screen pixels is a slow wave of grain, its own strength and phase.
+        const int row = y / z.k;
+        const float rowGain = 0.5f + 0.5f * Noise(seed, row);
+        const float period = 23.0f + 17.0f * (0.5f + 0.5f * Noise(seed + 1, row));
+        const float phase = 100.0f * Noise(seed + 2, row);
         for (int x = 0; x < w; ++x) {
             const float inside = where.At(x, y);
             if (inside <= 0)
                 continue;
-            const float v = rowGain * (0.6f * std::sin((x + phase) / period * 6.2832f) + 0.4f * Noise(seed + 3, y * w + x));
+            const float v = rowGain * (0.6f * std::sin((z.Centre(x) + phase) / period * 6.2832f) +
+                                       0.4f * Noise(seed + 3, row * screenW + x / z.k));
             (v > 0 ? light : dark).Row(y)[x] = std::fabs(v) * strength * inside;
         }
     }
@@ -67,27 +70,27 @@ void BrushMetal(art::Canvas& canvas, const Mask& where, float strength, unsigned
     canvas.Fill(dark, Hex(0x000000));
 }
 
-void DrawScreen(art::Canvas& canvas, const Rect& r, float radius)
+void DrawScreen(art::Canvas& canvas, const Rect& r, float radius, const Zoom& z)
 {
     const int w = canvas.GetWidth(), h = canvas.GetHeight();
-    const DistanceField glass(RoundedRect(r, radius), w, h);
+    const DistanceField glass(RoundedRect(z.Px(r), z(radius)), w, h, 0, z(DistanceField::kReach));
     // Frame: a gold line standing just proud of the groove around the glass.
-    canvas.Fill(glass.Band(-3.2f, -2.0f), Gold(static_cast<float>(r.y), static_cast<float>(r.Bottom())));
-    canvas.Fill(glass.Band(-2.0f, 0.0f), Hex(kOutline));
-    canvas.Fill(glass.Band(-4.2f, -3.2f), Hex(0x000000, 0.35f));
+    canvas.Fill(glass.Band(z(-3.2f), z(-2.0f)), Gold(z(static_cast<float>(r.y)), z(static_cast<float>(r.Bottom()))));
+    canvas.Fill(glass.Band(z(-2.0f), 0.0f), Hex(kOutline));
+    canvas.Fill(glass.Band(z(-4.2f), z(-3.2f)), Hex(0x000000, 0.35f));
     const Mask inside = glass.Coverage();
-    canvas.Fill(inside, Paint::Linear({0, static_cast<float>(r.y)}, {0, r.y + std::min(24.0f, r.h * 0.6f)},
+    canvas.Fill(inside, Paint::Linear({0, z(static_cast<float>(r.y))}, {0, z(r.y + std::min(24.0f, r.h * 0.6f))},
                                       {{0.0f, Hex(kGlassLift)}, {1.0f, Hex(kGlassDark)}}));
-    Emboss(canvas, glass, 4.0f, -1.0f, Hex(kTeal, 0.45f), Hex(0x000000, 0.85f));
+    Emboss(canvas, glass, z(4.0f), -1.0f, Hex(kTeal, 0.45f), Hex(0x000000, 0.85f));
 }
 
-void DrawWell(art::Canvas& canvas, const Rect& key, float radius)
+void DrawWell(art::Canvas& canvas, const Rect& key, float radius, const Zoom& z)
 {
     const int w = canvas.GetWidth(), h = canvas.GetHeight();
-    const DistanceField well(RoundedRect(key, radius, 2.5f), w, h);
+    const DistanceField well(RoundedRect(z.Px(key), z(radius), z(2.5f)), w, h, 0, z(DistanceField::kReach));
     canvas.Fill(well.Coverage(), Hex(kNight));
-    Emboss(canvas, well, 3.0f, -1.0f, Hex(kTealLight, 0.4f), Hex(0x000000, 0.8f));
-    canvas.Fill(well.Band(-1.2f, 0.0f), Hex(kGoldDark, 0.5f));
+    Emboss(canvas, well, z(3.0f), -1.0f, Hex(kTealLight, 0.4f), Hex(0x000000, 0.8f));
+    canvas.Fill(well.Band(z(-1.2f), 0.0f), Hex(kGoldDark, 0.5f));
 }
 
 } // namespace skin

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <string>
 
-#include "art/Effects.h"
 #include "art/Stroke.h"
 #include "base/Emblem.h"
 #include "skin/DistanceField.h"
 #include "skin/Layout.h"
 #include "skin/Materials.h"
 #include "skin/Relief.h"
+#include "skin/Shadows.h"
 #include "skin/SkinPalette.h"
 
 namespace skin {
@@ -36,76 +36,78 @@ Point OnHead(float degrees, float radius)
 }
 
 // An arm from the head's bezel down into the deck; `side` -1 left, 1 right.
-Path Arm(float side)
+Path Arm(float side, const Zoom& z)
 {
-    const Point start = OnHead(90 + side * -36, 114);
+    const Point start = z(OnHead(90 + side * -36, 114));
     Path centre;
     centre.MoveTo(start.x, start.y);
-    centre.CubicTo(kHeadX + side * 78, 232, kHeadX + side * 106, 256, kHeadX + side * 124, 312);
-    return art::Stroke(centre, 22, art::Cap::kRound);
+    centre.CubicTo(z(kHeadX + side * 78), z(232.0f), z(kHeadX + side * 106), z(256.0f), z(kHeadX + side * 124),
+                   z(312.0f));
+    return art::Stroke(centre, z(22.0f), art::Cap::kRound);
 }
 
-Path Silhouette()
+Path Silhouette(const Zoom& z)
 {
     Path p;
-    p.AddRoundedRect(kDeck.x, kDeck.y, kDeck.w, kDeck.h, 16);
-    p.AddCircle(kHeadX, kHeadY, kHeadOuter);
-    p.Append(Arm(-1));
-    p.Append(Arm(1));
-    p.AddCircle(kEggX, kEggY, kEggRing);
+    p.AddRoundedRect(z(kDeck.x), z(kDeck.y), z(kDeck.w), z(kDeck.h), z(16.0f));
+    p.AddCircle(z(kHeadX), z(kHeadY), z(kHeadOuter));
+    p.Append(Arm(-1, z));
+    p.Append(Arm(1, z));
+    p.AddCircle(z(kEggX), z(kEggY), z(kEggRing));
 
     // The glass: the head's inside less the band that crosses it.
     Path glass;
-    glass.AddCircle(kHeadX, kHeadY, kHeadInner);
+    glass.AddCircle(z(kHeadX), z(kHeadY), z(kHeadInner));
     p.Append(glass.Reversed());
-    p.AddRect(kHeadX - kHeadInner - 4, kBandTop, 2 * kHeadInner + 8, kBandBottom - kBandTop);
+    p.AddRect(z(kHeadX - kHeadInner - 4), z(kBandTop), z(2 * kHeadInner + 8), z(kBandBottom - kBandTop));
     return p;
 }
 
 // The bezel's face: turned metal, lit across from the upper left, its fine
 // turning marks running round it.
-void DrawBezelFace(Canvas& canvas, const Mask& inside)
+void DrawBezelFace(Canvas& canvas, const Mask& inside, const Zoom& z)
 {
     Path ring;
-    ring.AddCircle(kHeadX, kHeadY, kHeadOuter + 2);
+    ring.AddCircle(z(kHeadX), z(kHeadY), z(kHeadOuter + 2));
     Path hole;
-    hole.AddCircle(kHeadX, kHeadY, kHeadInner);
+    hole.AddCircle(z(kHeadX), z(kHeadY), z(kHeadInner));
     ring.Append(hole.Reversed());
     Mask face = canvas.Cover(ring);
     face.Intersect(inside);
-    canvas.Fill(face, Paint::Linear({kHeadX - 90, kHeadY - 110}, {kHeadX + 90, kHeadY + 110},
+    canvas.Fill(face, Paint::Linear(z({kHeadX - 90, kHeadY - 110}), z({kHeadX + 90, kHeadY + 110}),
                                     {{0.0f, Hex(0x2e6685)}, {0.45f, Hex(0x143852)}, {1.0f, Hex(0x081a2a)}}));
     Path turning;
     for (float r = kHeadInner + 2; r < kHeadOuter - 1; r += 1.6f) {
         Path c;
-        c.AddCircle(kHeadX, kHeadY, r);
-        turning.Append(art::Stroke(c, 0.45f));
+        c.AddCircle(z(kHeadX), z(kHeadY), z(r));
+        turning.Append(art::Stroke(c, z(0.45f)));
     }
     Mask marks = canvas.Cover(turning);
     marks.Intersect(face);
     canvas.Fill(marks, Hex(kMist, 0.05f));
 }
 
-void DrawBody(Canvas& canvas, const DistanceField& body)
+void DrawBody(Canvas& canvas, const DistanceField& body, const Zoom& z)
 {
     const Mask inside = body.Coverage();
     // Night-blue metal, lighter where each part faces up: the head's crown and the deck's top.
-    canvas.Fill(inside, Paint::Linear({0, -20}, {0, 480}, {{0.0f, Hex(0x1f4d6c)},
-                                                           {0.46f, Hex(0x0b2134)},
-                                                           {0.63f, Hex(0x183e5a)},
-                                                           {1.0f, Hex(0x06111b)}}));
-    canvas.Fill(inside, Paint::Radial({kHeadX, 300}, 260, 70, {{0.0f, Hex(kTeal, 0.28f)}, {1.0f, Hex(kTeal, 0.0f)}}));
-    BrushMetal(canvas, inside, 0.05f, 7);
-    DrawBezelFace(canvas, inside);
+    canvas.Fill(inside, Paint::Linear(z({0, -20}), z({0, 480}), {{0.0f, Hex(0x1f4d6c)},
+                                                                 {0.46f, Hex(0x0b2134)},
+                                                                 {0.63f, Hex(0x183e5a)},
+                                                                 {1.0f, Hex(0x06111b)}}));
+    canvas.Fill(inside, Paint::Radial(z({kHeadX, 300}), z(260.0f), z(70.0f),
+                                      {{0.0f, Hex(kTeal, 0.28f)}, {1.0f, Hex(kTeal, 0.0f)}}));
+    BrushMetal(canvas, inside, 0.05f, 7, z);
+    DrawBezelFace(canvas, inside, z);
 
-    Emboss(canvas, body, 6.0f, 1.0f, Hex(kMist, 0.5f), Hex(0x000000, 0.6f));
-    canvas.Fill(body.Band(0.0f, 1.1f), Hex(kOutline, 0.95f));
-    canvas.Fill(body.Band(2.3f, 3.5f), Gold(0, 470));
-    canvas.Fill(body.Band(3.5f, 4.3f), Hex(0x000000, 0.25f));
+    Emboss(canvas, body, z(6.0f), 1.0f, Hex(kMist, 0.5f), Hex(0x000000, 0.6f));
+    canvas.Fill(body.Band(0.0f, z(1.1f)), Hex(kOutline, 0.95f));
+    canvas.Fill(body.Band(z(2.3f), z(3.5f)), Gold(0, z(470.0f)));
+    canvas.Fill(body.Band(z(3.5f), z(4.3f)), Hex(0x000000, 0.25f));
 }
 
 // Notches and studs round the bezel, like a watch's, where the band leaves room.
-void DrawBezel(Canvas& canvas)
+void DrawBezel(Canvas& canvas, const Zoom& z)
 {
     const float mid = (kHeadInner + kHeadOuter) / 2 + 0.5f;
     Path studs, notches;
@@ -115,41 +117,41 @@ void DrawBezel(Canvas& canvas)
         if (std::fabs(p.y - (kBandTop + kBandBottom) / 2) < (kBandBottom - kBandTop) / 2 + 6)
             continue;
         if (i % 6 == 0) {
-            studs.AddCircle(p.x, p.y, 1.7f);
+            studs.AddCircle(z(p.x), z(p.y), z(1.7f));
         } else {
             Path n;
-            const Point a = OnHead(deg, mid - 2.2f), b = OnHead(deg, mid + 2.2f);
+            const Point a = z(OnHead(deg, mid - 2.2f)), b = z(OnHead(deg, mid + 2.2f));
             n.MoveTo(a.x, a.y);
             n.LineTo(b.x, b.y);
-            notches.Append(art::Stroke(n, 0.8f, art::Cap::kButt));
+            notches.Append(art::Stroke(n, z(0.8f), art::Cap::kButt));
         }
     }
     canvas.Fill(notches, Hex(kGoldDark, 0.8f));
     const Mask studMask = canvas.Cover(studs);
-    art::DropShadow(canvas, studMask, Hex(0x000000, 0.6f), 0.8f, 1, 1);
-    canvas.Fill(studMask, Paint::Radial({kHeadX - 60, kHeadY - 90}, 260, 260,
+    DropShadowAround(canvas, studMask, Hex(0x000000, 0.6f), z(0.8f), z.Px(1), z.Px(1));
+    canvas.Fill(studMask, Paint::Radial(z({kHeadX - 60, kHeadY - 90}), z(260.0f), z(260.0f),
                                         {{0.0f, Hex(kGoldLight)}, {0.6f, Hex(kGold)}, {1.0f, Hex(kGoldDark)}}));
 }
 
-void DrawLcd(Canvas& canvas)
+void DrawLcd(Canvas& canvas, const Zoom& z)
 {
-    DrawScreen(canvas, kLcd, 5);
+    DrawScreen(canvas, kLcd, 5, z);
     // A hairline between the track number and the time.
     Path rule;
-    rule.MoveTo(kTimeText.x - 4.5f, kLcd.y + 7);
-    rule.LineTo(kTimeText.x - 4.5f, kLcd.Bottom() - 7);
-    canvas.Fill(art::Stroke(rule, 1.0f, art::Cap::kButt), Hex(kTeal, 0.5f));
+    rule.MoveTo(z(kTimeText.x - 4.5f), z(static_cast<float>(kLcd.y + 7)));
+    rule.LineTo(z(kTimeText.x - 4.5f), z(static_cast<float>(kLcd.Bottom() - 7)));
+    canvas.Fill(art::Stroke(rule, z(1.0f), art::Cap::kButt), Hex(kTeal, 0.5f));
 }
 
 // The knob's dial: the recess the cap turns in, and a scale of ticks from the
 // quietest setting round to the loudest.
-void DrawDial(Canvas& canvas)
+void DrawDial(Canvas& canvas, const Zoom& z)
 {
     Path recess;
-    recess.AddCircle(kKnobX, kKnobY, kKnobCap + 3);
-    const DistanceField well(recess, canvas.GetWidth(), canvas.GetHeight());
+    recess.AddCircle(z(kKnobX), z(kKnobY), z(kKnobCap + 3));
+    const DistanceField well(recess, canvas.GetWidth(), canvas.GetHeight(), 0, z(DistanceField::kReach));
     canvas.Fill(well.Coverage(), Hex(kNight));
-    Emboss(canvas, well, 3.0f, -1.0f, Hex(kTealLight, 0.45f), Hex(0x000000, 0.8f));
+    Emboss(canvas, well, z(3.0f), -1.0f, Hex(kTealLight, 0.45f), Hex(0x000000, 0.8f));
 
     Path major, minor;
     constexpr int kSteps = 10;
@@ -161,121 +163,125 @@ void DrawDial(Canvas& canvas)
         const bool big = i % 2 == 0;
         const float r0 = kKnobCap + 6, r1 = big ? kKnobCap + 13 : kKnobCap + 10;
         Path t;
-        t.MoveTo(kKnobX + dir.x * r0, kKnobY + dir.y * r0);
-        t.LineTo(kKnobX + dir.x * r1, kKnobY + dir.y * r1);
-        (big ? major : minor).Append(art::Stroke(t, big ? 1.6f : 1.0f, art::Cap::kButt));
+        t.MoveTo(z(kKnobX + dir.x * r0), z(kKnobY + dir.y * r0));
+        t.LineTo(z(kKnobX + dir.x * r1), z(kKnobY + dir.y * r1));
+        (big ? major : minor).Append(art::Stroke(t, z(big ? 1.6f : 1.0f), art::Cap::kButt));
     }
     const Mask majorMask = canvas.Cover(major);
-    art::DropShadow(canvas, majorMask, Hex(0x000000, 0.7f), 0.7f, 1, 1);
-    canvas.Fill(majorMask, Gold(kKnobY - 40, kKnobY + 40));
+    DropShadowAround(canvas, majorMask, Hex(0x000000, 0.7f), z(0.7f), z.Px(1), z.Px(1));
+    canvas.Fill(majorMask, Gold(z(kKnobY - 40), z(kKnobY + 40)));
     canvas.Fill(minor, Hex(kTealLight, 0.7f));
 }
 
-void DrawLampSockets(Canvas& canvas)
+void DrawLampSockets(Canvas& canvas, const Zoom& z)
 {
     for (const LampPlace& lamp : kLamps) {
         Path rim, lens;
-        rim.AddCircle(lamp.x, lamp.y, 4.6f);
-        lens.AddCircle(lamp.x, lamp.y, 3.3f);
+        rim.AddCircle(z(lamp.x), z(lamp.y), z(4.6f));
+        lens.AddCircle(z(lamp.x), z(lamp.y), z(3.3f));
         const Mask rimMask = canvas.Cover(rim);
-        art::DropShadow(canvas, rimMask, Hex(0x000000, 0.6f), 0.8f, 1, 1);
-        canvas.Fill(rimMask, Gold(lamp.y - 5, lamp.y + 5));
-        canvas.Fill(lens, Paint::Radial({lamp.x - 1, lamp.y - 1}, 4, 4,
+        DropShadowAround(canvas, rimMask, Hex(0x000000, 0.6f), z(0.8f), z.Px(1), z.Px(1));
+        canvas.Fill(rimMask, Gold(z(lamp.y - 5), z(lamp.y + 5)));
+        canvas.Fill(lens, Paint::Radial(z({lamp.x - 1, lamp.y - 1}), z(4.0f), z(4.0f),
                                         {{0.0f, Hex(0x2a3c48)}, {1.0f, Hex(kNight)}}));
         Path glint;
-        glint.AddCircle(lamp.x - 1.1f, lamp.y - 1.2f, 0.9f);
+        glint.AddCircle(z(lamp.x - 1.1f), z(lamp.y - 1.2f), z(0.9f));
         canvas.Fill(glint, Hex(kMist, 0.55f));
     }
 }
 
 // A small domed screw head with its slot.
-void DrawScrew(Canvas& canvas, Point c, float turn)
+void DrawScrew(Canvas& canvas, Point c, float turn, const Zoom& z)
 {
     Path head;
-    head.AddCircle(c.x, c.y, 3.6f);
+    head.AddCircle(z(c.x), z(c.y), z(3.6f));
     const Mask headMask = canvas.Cover(head);
-    art::DropShadow(canvas, headMask, Hex(0x000000, 0.6f), 1.0f, 1, 1);
-    canvas.Fill(headMask, Paint::Radial({c.x - 1.4f, c.y - 1.6f}, 5.5f, 5.5f,
+    DropShadowAround(canvas, headMask, Hex(0x000000, 0.6f), z(1.0f), z.Px(1), z.Px(1));
+    canvas.Fill(headMask, Paint::Radial(z({c.x - 1.4f, c.y - 1.6f}), z(5.5f), z(5.5f),
                                         {{0.0f, Hex(kGoldLight)}, {0.5f, Hex(kGold)}, {1.0f, Hex(kGoldDark)}}));
     Path slot;
-    slot.MoveTo(c.x - 2.6f * std::cos(turn), c.y - 2.6f * std::sin(turn));
-    slot.LineTo(c.x + 2.6f * std::cos(turn), c.y + 2.6f * std::sin(turn));
-    canvas.Fill(art::Stroke(slot, 0.9f, art::Cap::kButt), Hex(kGoldDark));
+    slot.MoveTo(z(c.x - 2.6f * std::cos(turn)), z(c.y - 2.6f * std::sin(turn)));
+    slot.LineTo(z(c.x + 2.6f * std::cos(turn)), z(c.y + 2.6f * std::sin(turn)));
+    canvas.Fill(art::Stroke(slot, z(0.9f), art::Cap::kButt), Hex(kGoldDark));
 }
 
-// The name engraved in the deck under the keys, between two fine rules.
-void DrawNameplate(Canvas& canvas, const SkinFonts& fonts)
+// The name engraved in the deck under the keys, between two fine rules. The
+// letters are set at the zoomed size, so they are outlined at full detail.
+void DrawNameplate(Canvas& canvas, const SkinFonts& fonts, const Zoom& z)
 {
     const std::string name = "QUILLOMERE";
     const float size = 11, tracking = 3.0f;
-    const art::TextMetrics m = fonts.serif.Measure(name, size, tracking);
+    const art::TextMetrics m = fonts.serif.Measure(name, z(size), z(tracking));
     const float cx = kNameplate.x + kNameplate.w / 2.0f;
     const float baseline = kNameplate.y + kNameplate.h / 2.0f + 4;
-    const Path text = fonts.serif.Outline(name, size, cx - (m.ink.x0 + m.ink.x1) / 2, baseline, tracking);
+    const Path text = fonts.serif.Outline(name, z(size), z(cx) - (m.ink.x0 + m.ink.x1) / 2, z(baseline), z(tracking));
     const Mask textMask = canvas.Cover(text);
     // Cut into the metal: dark above the letters, a lit lip below them.
-    art::DropShadow(canvas, textMask, Hex(kMist, 0.25f), 0.4f, 0, 1);
-    canvas.Fill(textMask, Gold(baseline - 9, baseline + 1));
-    art::InnerShadow(canvas, textMask, Hex(kGoldDark, 0.9f), 0.6f, 0, 1);
+    DropShadowAround(canvas, textMask, Hex(kMist, 0.25f), z(0.4f), 0, z.Px(1));
+    canvas.Fill(textMask, Gold(z(baseline - 9), z(baseline + 1)));
+    InnerShadowAround(canvas, textMask, Hex(kGoldDark, 0.9f), z(0.6f), 0, z.Px(1));
 
-    const float half = (m.ink.x1 - m.ink.x0) / 2 + 9;
+    const float half = (m.ink.x1 - m.ink.x0) / z.k / 2 + 9;
     const float y = baseline - 4;
     Path rules;
     for (float side : {-1.0f, 1.0f}) {
         Path line;
-        line.MoveTo(cx + side * half, y);
-        line.LineTo(cx + side * (kNameplate.w / 2.0f - 2), y);
-        rules.Append(art::Stroke(line, 0.8f, art::Cap::kButt));
+        line.MoveTo(z(cx + side * half), z(y));
+        line.LineTo(z(cx + side * (kNameplate.w / 2.0f - 2)), z(y));
+        rules.Append(art::Stroke(line, z(0.8f), art::Cap::kButt));
         const float dx = cx + side * (half - 3.5f);
-        rules.AddPolygon({{dx, y - 2.2f}, {dx + 2.2f, y}, {dx, y + 2.2f}, {dx - 2.2f, y}});
+        rules.AddPolygon({z({dx, y - 2.2f}), z({dx + 2.2f, y}), z({dx, y + 2.2f}), z({dx - 2.2f, y})});
     }
-    canvas.Fill(rules, Gold(y - 3, y + 3));
+    canvas.Fill(rules, Gold(z(y - 3), z(y + 3)));
 }
 
 // Engraved seam between the deck's two halves: a dark cut with a lit edge.
-void DrawSeam(Canvas& canvas, float x, float y0, float y1)
+void DrawSeam(Canvas& canvas, float x, float y0, float y1, const Zoom& z)
 {
     Path cut, lip;
-    cut.MoveTo(x, y0);
-    cut.LineTo(x, y1);
-    lip.MoveTo(x + 1, y0);
-    lip.LineTo(x + 1, y1);
-    canvas.Fill(art::Stroke(cut, 1.0f, art::Cap::kButt), Hex(0x000000, 0.55f));
-    canvas.Fill(art::Stroke(lip, 1.0f, art::Cap::kButt), Hex(kMist, 0.15f));
+    cut.MoveTo(z(x), z(y0));
+    cut.LineTo(z(x), z(y1));
+    lip.MoveTo(z(x + 1), z(y0));
+    lip.LineTo(z(x + 1), z(y1));
+    canvas.Fill(art::Stroke(cut, z(1.0f), art::Cap::kButt), Hex(0x000000, 0.55f));
+    canvas.Fill(art::Stroke(lip, z(1.0f), art::Cap::kButt), Hex(kMist, 0.15f));
 }
 
-void DrawEmblem(Canvas& canvas)
+// The house emblem draws its fine lines at a fixed width in pixels, as it
+// does at every size it is drawn; the finer pictures show them finer.
+void DrawEmblem(Canvas& canvas, const Zoom& z)
 {
     Path disc;
-    disc.AddCircle(kEggX, kEggY, kEggRing - 5.5f);
-    art::DropShadow(canvas, canvas.Cover(disc), Hex(0x000000, 0.7f), 1.5f, 1, 2);
-    base::DrawDisc(canvas, {kEggX, kEggY}, kEggRing - 5.5f);
-    base::DrawQuill(canvas, {kEggX - 13, kEggY + 15}, {kEggX + 17, kEggY - 19});
+    disc.AddCircle(z(kEggX), z(kEggY), z(kEggRing - 5.5f));
+    DropShadowAround(canvas, canvas.Cover(disc), Hex(0x000000, 0.7f), z(1.5f), z.Px(1), z.Px(2));
+    base::DrawDisc(canvas, z({kEggX, kEggY}), z(kEggRing - 5.5f));
+    base::DrawQuill(canvas, z({kEggX - 13, kEggY + 15}), z({kEggX + 17, kEggY - 19}));
 }
 
 } // namespace
 
-PanelBase DrawPanelBase(const SkinFonts& fonts)
+PanelBase DrawPanelBase(const SkinFonts& fonts, const Zoom& z)
 {
-    PanelBase panel{Canvas(kScreenW, kScreenH), Mask()};
+    const int w = z.Px(kScreenW), h = z.Px(kScreenH);
+    PanelBase panel{Canvas(w, h), Mask(), z};
     Canvas& canvas = panel.picture;
-    const DistanceField body(Silhouette(), kScreenW, kScreenH, 9.0f);
+    const DistanceField body(Silhouette(z), w, h, z(9.0f), z(DistanceField::kReach));
     panel.shape = body.Coverage();
 
-    DrawBody(canvas, body);
-    DrawBezel(canvas);
-    DrawLcd(canvas);
-    DrawScreen(canvas, kMarquee, 6);
-    DrawScreen(canvas, kInfoScreen, 7);
-    DrawDial(canvas);
+    DrawBody(canvas, body, z);
+    DrawBezel(canvas, z);
+    DrawLcd(canvas, z);
+    DrawScreen(canvas, kMarquee, 6, z);
+    DrawScreen(canvas, kInfoScreen, 7, z);
+    DrawDial(canvas, z);
     for (const ButtonPlace& b : kButtons)
-        DrawWell(canvas, b.cap, 6);
-    DrawLampSockets(canvas);
-    DrawNameplate(canvas, fonts);
-    DrawSeam(canvas, 337, kDeck.y + 8, kDeck.Bottom() - 8);
+        DrawWell(canvas, b.cap, 6, z);
+    DrawLampSockets(canvas, z);
+    DrawNameplate(canvas, fonts, z);
+    DrawSeam(canvas, 337, kDeck.y + 8, kDeck.Bottom() - 8, z);
     for (Point p : {Point{16.5f, 308.5f}, Point{16.5f, 464.5f}, Point{623.5f, 308.5f}, Point{623.5f, 464.5f}})
-        DrawScrew(canvas, p, 0.6f + p.x * 0.01f);
-    DrawEmblem(canvas);
+        DrawScrew(canvas, p, 0.6f + p.x * 0.01f, z);
+    DrawEmblem(canvas, z);
     return panel;
 }
 

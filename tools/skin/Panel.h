@@ -7,14 +7,16 @@
 
 #include "art/Canvas.h"
 #include "skin/SkinFonts.h"
+#include "skin/Zoom.h"
 
 namespace skin {
 
 struct PanelBase {
     art::Canvas picture{1, 1}; // transparent where the background shows
     art::Mask shape;           // how much of each pixel belongs to the panel
+    Zoom zoom;                 // both are the whole screen at this zoom
 };
 
-PanelBase DrawPanelBase(const SkinFonts& fonts);
+PanelBase DrawPanelBase(const SkinFonts& fonts, const Zoom& z);
 
 } // namespace skin

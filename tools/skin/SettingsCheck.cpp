@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include "reride/Exception.h"
 #include "skin/GlyphStrip.h"
@@ -10,6 +11,7 @@
 #include "skin/Layout.h"
 #include "skin/PictureFiles.h"
 #include "skin/Skin.h"
+#include "skin/Zoom.h"
 
 namespace skin {
 
@@ -30,6 +32,8 @@ public:
             Problem(std::string(kPanelFile) + " is not " + std::to_string(kScreenW) + " x " + std::to_string(kScreenH));
         else if (panel_)
             NoPink(kPanelFile, *panel_);
+        if (panel_)
+            Finer(kPanelFile, *panel_, Look::kKeyed);
         Buttons();
         Knob();
         Fonts();
@@ -42,14 +46,15 @@ public:
 private:
     void Problem(const std::string& what) { problems_.push_back(what); }
 
-    const RgbaPicture* Load(const std::string& name)
+    // `missing` says what is wrong when there is no such picture.
+    const RgbaPicture* Load(const std::string& name, const std::string& missing = "is named but was not drawn")
     {
         auto found = cache_.find(name);
         if (found != cache_.end())
             return &found->second;
         const std::string path = directory_ + "/" + name;
         if (!std::filesystem::exists(path)) {
-            Problem(name + " is named but was not drawn");
+            Problem(name + " " + missing);
             return nullptr;
         }
         try {
@@ -70,9 +75,39 @@ private:
                 }
     }
 
-    bool IsKey(const uint8_t* p) const
+    enum class Look { kKeyed, kBlended };
+
+    // The pictures drawn finer beside one the player shows, for denser
+    // screens: each exactly its zoom times the size, keyed ones with the key
+    // where this one has it beyond doubt and nothing pink, blended ones with
+    // their alpha.
+    void Finer(const std::string& name, const RgbaPicture& one, Look look)
     {
-        return (static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2]) == kColorKey;
+        for (const int k : kZooms) {
+            if (k == 1)
+                continue;
+            const std::string finerName = ZoomedFile(name, k);
+            const RgbaPicture* finer = Load(finerName, "was not drawn beside " + name);
+            if (!finer)
+                continue;
+            if (finer->width != one.width * k || finer->height != one.height * k) {
+                Problem(finerName + " is " + std::to_string(finer->width) + " x " + std::to_string(finer->height) +
+                        ", not " + std::to_string(k) + " times " + name + "'s " + std::to_string(one.width) + " x " +
+                        std::to_string(one.height));
+                continue;
+            }
+            if (look == Look::kBlended) {
+                if (!HasAlpha(directory_ + "/" + finerName))
+                    Problem(finerName + " has no alpha channel");
+                continue;
+            }
+            if (const std::optional<KeyBreak> broken = FindKeyBreak(one, *finer, k)) {
+                const std::string at = std::to_string(broken->x) + "," + std::to_string(broken->y);
+                Problem(broken->drawn ? finerName + " has the key colour where " + name + " is drawn, around " + at
+                                      : finerName + " is drawn where " + name + " is keyed out, around " + at);
+            }
+            NoPink(finerName, *finer);
+        }
     }
 
     bool InScreen(const Rect& r) const { return kScreen.Contains(r) && r.w > 0 && r.h > 0; }
@@ -138,6 +173,8 @@ private:
                 Problem(what + ": its pictures do not cover its key on the screen");
             NoPink(b.glow, *glow);
             NoPink(b.pressed, *pressed);
+            Finer(b.glow, *glow, Look::kKeyed);
+            Finer(b.pressed, *pressed, Look::kKeyed);
         }
     }
 
@@ -165,6 +202,7 @@ private:
             if (p->width != first->width || p->height != first->height)
                 Problem(name + " differs in size from the first knob picture");
             NoPink(name, *p);
+            Finer(name, *p, Look::kKeyed);
         }
         if (first && !Rect{k.bltx, k.blty, first->width, first->height}.Contains({k.centerx, k.centery, 1, 1}))
             Problem("the knob's pictures are not centred on its circle");
@@ -187,6 +225,7 @@ private:
                 Problem(what + ": the scanner finds " + std::to_string(strip.GlyphCount()) + " glyphs for " +
                         std::to_string(f.charset.size()) + " characters");
             strips_.emplace(f.ord, strip);
+            FinerFont(what, f, *p);
         }
         const auto time = strips_.find(1);
         if (time == strips_.end()) {
@@ -202,6 +241,24 @@ private:
                 Problem(std::string("font 1: '") + c + "' is not as wide as '0', so the time would shift as it counts");
         // The time picture is wider; past the digits it is black, so see-through.
         OnDarkPanel("the time", {kTimeText.x, kTimeText.y, time->second.Measure("00:00"), time->second.GetHeight()});
+    }
+
+    // The strips drawn finer beside a font's, which the player cuts apart
+    // by the same rule and sets with the 1 x widths times the zoom.
+    void FinerFont(const std::string& what, const FontEntry& f, const RgbaPicture& one)
+    {
+        for (const int k : kZooms) {
+            if (k == 1)
+                continue;
+            const std::string finerName = ZoomedFile(f.file, k);
+            const RgbaPicture* finer = Load(finerName, "was not drawn beside " + f.file);
+            if (!finer)
+                continue;
+            if (!HasAlpha(directory_ + "/" + finerName))
+                Problem(what + ": " + finerName + " has no alpha channel");
+            for (const std::string& fault : FinerStripFaults(one, *finer, k, f.charset))
+                Problem(what + ": " + finerName + ": " + fault);
+        }
     }
 
     void Texts()
@@ -266,23 +323,44 @@ private:
                 Problem(lamp.file + " does not lie on the screen");
             OnPanel(lamp.file, r);
             NoPink(lamp.file, *p);
+            Finer(lamp.file, *p, Look::kKeyed);
         }
     }
 
-    // Pictures the player loads by their fixed names.
+    // Pictures the player loads by their fixed names. The still background
+    // is drawn at 1 x only: it is soft throughout, so an enlargement of it
+    // is as good as a finer drawing.
     void Fixed()
     {
         if (const RgbaPicture* cursor = Load(kCursorFile)) {
             if (IsKey(cursor->At(0, 0)))
                 Problem("the pointer's hot spot, its top-left pixel, is see-through");
             NoPink(kCursorFile, *cursor);
+            Finer(kCursorFile, *cursor, Look::kKeyed);
+            for (const int k : kZooms)
+                if (const RgbaPicture* finer = k > 1 ? Load(ZoomedFile(kCursorFile, k)) : nullptr)
+                    if (finer->width >= k && finer->height >= k && !Drawn(*finer, {0, 0, k, k}))
+                        Problem("the pointer's hot spot is see-through in " + ZoomedFile(kCursorFile, k));
         }
         for (const char* glass : {kGlass1File, kGlass2File})
-            if (Load(glass) && !HasAlpha(directory_ + "/" + glass))
-                Problem(std::string(glass) + " has no alpha channel");
+            if (const RgbaPicture* p = Load(glass)) {
+                if (!HasAlpha(directory_ + "/" + glass))
+                    Problem(std::string(glass) + " has no alpha channel");
+                Finer(glass, *p, Look::kBlended);
+            }
         if (const RgbaPicture* still = Load(kBackdropFile))
             if (still->width != kScreenW || still->height != kScreenH)
                 Problem(std::string(kBackdropFile) + " does not fill the screen");
+    }
+
+    // Whether any pixel of the area is drawn, not keyed out.
+    static bool Drawn(const RgbaPicture& p, const Rect& area)
+    {
+        for (int y = area.y; y < area.Bottom(); ++y)
+            for (int x = area.x; x < area.Right(); ++x)
+                if (!IsKey(p.At(x, y)))
+                    return true;
+        return false;
     }
 
     const SkinDescription& skin_;

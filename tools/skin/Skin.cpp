@@ -29,28 +29,42 @@ struct Controls {
     int litLamp = -1;
 };
 
-// The screen rectangle `area` of the panel with its parts drawn as `controls` says.
-art::Canvas Compose(const PanelBase& panel, const Rect& area, const Controls& controls)
+// The panel at one zoom, and its parts that take the same shape in several pictures.
+struct Board {
+    Board(const SkinFonts& fonts, const Zoom& z) : panel(DrawPanelBase(fonts, z)), knob(z) {}
+
+    PanelBase panel;
+    KnobCap knob;
+};
+
+// The screen rectangle `area` of the panel with its parts drawn as `controls`
+// says, at the panel's zoom.
+art::Canvas Compose(const Board& board, const Rect& area, const Controls& controls)
 {
-    art::Canvas canvas(area.w, area.h);
-    canvas.Draw(panel.picture, -area.x, -area.y);
+    const PanelBase& panel = board.panel;
+    const Zoom& z = panel.zoom;
+    const Rect at = z.Px(area);
+    art::Canvas canvas(at.w, at.h);
+    canvas.Draw(panel.picture, -at.x, -at.y);
     for (int i = 0; i < kActionCount; ++i) {
-        const Rect r = ButtonPictureRect(kButtons[i]);
-        if (r.Overlaps(area))
-            canvas.Draw(DrawButton(kButtons[i], controls.buttons[i]), r.x - area.x, r.y - area.y);
+        const Rect r = z.Px(ButtonPictureRect(kButtons[i]));
+        if (r.Overlaps(at))
+            canvas.Draw(DrawButton(kButtons[i], controls.buttons[i], z), r.x - at.x, r.y - at.y);
     }
-    if (kKnobPicture.Overlaps(area))
-        canvas.Draw(DrawKnob(KnobAngle(controls.knob)), kKnobPicture.x - area.x, kKnobPicture.y - area.y);
+    const Rect knob = z.Px(kKnobPicture);
+    if (knob.Overlaps(at))
+        canvas.Draw(board.knob.Draw(KnobAngle(controls.knob)), knob.x - at.x, knob.y - at.y);
     if (controls.litLamp >= 0) {
-        const Rect r = LampRect(kLamps[controls.litLamp]);
-        canvas.Draw(DrawLitLamp(kLamps[controls.litLamp]), r.x - area.x, r.y - area.y);
+        const Rect r = z.Px(LampRect(kLamps[controls.litLamp]));
+        canvas.Draw(DrawLitLamp(kLamps[controls.litLamp], z), r.x - at.x, r.y - at.y);
     }
     return canvas;
 }
 
-RgbaPicture Cut(const PanelBase& panel, const Rect& area, const Controls& controls)
+RgbaPicture Cut(const Board& board, const Rect& area, const Controls& controls)
 {
-    return KeyOut(Compose(panel, area, controls), area.x, area.y, panel.shape);
+    const Rect at = board.panel.zoom.Px(area);
+    return KeyOut(Compose(board, area, controls), at.x, at.y, board.panel.shape);
 }
 
 } // namespace
@@ -61,12 +75,12 @@ FontSet::FontSet()
 {
 }
 
-std::vector<FontStrip> DrawFontStrips(const SkinFonts& fonts)
+std::vector<FontStrip> DrawFontStrips(const SkinFonts& fonts, const Zoom& z)
 {
     // The baselines leave the bottom row clear: the player tints each line
     // of text but that row, which would show descenders untinted white.
-    return {DrawOutlineStrip(fonts.sans, 11.0f, 14, 10.0f, kTextCharset, "font_text.png", 4, 1), DrawTimeStrip(),
-            DrawOutlineStrip(fonts.serif, 14.0f, 18, 13.0f, kTextCharset, "font_title.png", 5, 1)};
+    return {DrawOutlineStrip(fonts.sans, 11.0f, 14, 10.0f, kTextCharset, "font_text.png", 4, 1, z), DrawTimeStrip(z),
+            DrawOutlineStrip(fonts.serif, 14.0f, 18, 13.0f, kTextCharset, "font_title.png", 5, 1, z)};
 }
 
 std::string GlowFile(const ButtonPlace& button)
@@ -107,33 +121,41 @@ std::vector<std::string> DrawSkin(const std::string& directory)
 
     const FontSet fontSet;
     const SkinFonts fonts = fontSet.Get();
-    for (const FontStrip& strip : DrawFontStrips(fonts))
-        save(strip.picture, strip.file, true);
+    // The glyph strips at every zoom: the player cuts each one apart itself
+    // and sets finer text with the 1 x strip's widths times the zoom.
+    for (const int k : kZooms)
+        for (const FontStrip& strip : DrawFontStrips(fonts, Zoom{k}))
+            save(strip.picture, strip.file, true);
+    // The still background is soft throughout: drawn finer, it shows nothing
+    // an enlargement of it would not.
+    save(DrawBackdrop(Zoom{}), kBackdropFile, false);
 
-    const PanelBase panel = DrawPanelBase(fonts);
-    save(Cut(panel, kScreen, Controls{}), kPanelFile, false);
-    for (int i = 0; i < kActionCount; ++i) {
-        Controls glow, pressed;
-        glow.buttons[i] = ButtonState::kGlow;
-        pressed.buttons[i] = ButtonState::kPressed;
-        save(Cut(panel, ButtonPictureRect(kButtons[i]), glow), GlowFile(kButtons[i]), false);
-        save(Cut(panel, ButtonPictureRect(kButtons[i]), pressed), PressedFile(kButtons[i]), false);
-    }
-    for (int i = 0; i < kKnobImages; ++i) {
-        Controls knob;
-        knob.knob = i;
-        save(Cut(panel, kKnobPicture, knob), KnobFile(i), false);
-    }
-    for (int i = 0; i < kIndicatorCount; ++i) {
-        Controls lit;
-        lit.litLamp = i;
-        save(Cut(panel, LampRect(kLamps[i]), lit), LampFile(kLamps[i]), false);
-    }
+    for (const int k : kZooms) {
+        const Zoom z{k};
+        const Board board(fonts, z);
+        save(Cut(board, kScreen, Controls{}), ZoomedFile(kPanelFile, k), false);
+        for (int i = 0; i < kActionCount; ++i) {
+            Controls glow, pressed;
+            glow.buttons[i] = ButtonState::kGlow;
+            pressed.buttons[i] = ButtonState::kPressed;
+            save(Cut(board, ButtonPictureRect(kButtons[i]), glow), ZoomedFile(GlowFile(kButtons[i]), k), false);
+            save(Cut(board, ButtonPictureRect(kButtons[i]), pressed), ZoomedFile(PressedFile(kButtons[i]), k), false);
+        }
+        for (int i = 0; i < kKnobImages; ++i) {
+            Controls knob;
+            knob.knob = i;
+            save(Cut(board, kKnobPicture, knob), ZoomedFile(KnobFile(i), k), false);
+        }
+        for (int i = 0; i < kIndicatorCount; ++i) {
+            Controls lit;
+            lit.litLamp = i;
+            save(Cut(board, LampRect(kLamps[i]), lit), ZoomedFile(LampFile(kLamps[i]), k), false);
+        }
 
-    save(DrawCursor(), kCursorFile, false);
-    save(DrawHeadGlass(), kGlass1File, true);
-    save(DrawScreenGlass(), kGlass2File, true);
-    save(DrawBackdrop(), kBackdropFile, false);
+        save(DrawCursor(z), ZoomedFile(kCursorFile, k), false);
+        save(DrawHeadGlass(z), ZoomedFile(kGlass1File, k), true);
+        save(DrawScreenGlass(z), ZoomedFile(kGlass2File, k), true);
+    }
     return names;
 }
 

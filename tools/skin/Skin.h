@@ -10,6 +10,7 @@
 #include "skin/GlyphStrip.h"
 #include "skin/Layout.h"
 #include "skin/SkinFonts.h"
+#include "skin/Zoom.h"
 
 namespace skin {
 
@@ -25,8 +26,8 @@ private:
     art::Font serif_;
 };
 
-// Font 0 the text, 1 the time, 2 the song titles.
-std::vector<FontStrip> DrawFontStrips(const SkinFonts& fonts);
+// Font 0 the text, 1 the time, 2 the song titles, at the zoom.
+std::vector<FontStrip> DrawFontStrips(const SkinFonts& fonts, const Zoom& z = Zoom{});
 
 // Picture names of the parts, as members of the package.
 std::string GlowFile(const ButtonPlace& button);
@@ -43,7 +44,9 @@ constexpr char kGlass2File[] = "glass2.png";
 constexpr char kBackdropFile[] = "backgrnd_nofx.jpg";
 
 // Draws every picture into the directory (which must exist) and returns
-// their names. Throws a reride::Exception when one cannot be written.
+// their names: each one the player shows at every zoom of kZooms, beside
+// one another as ZoomedFile names them, the font strips among them; the
+// still background at 1 x only. Throws a reride::Exception when one cannot be written.
 std::vector<std::string> DrawSkin(const std::string& directory);
 
 } // namespace skin

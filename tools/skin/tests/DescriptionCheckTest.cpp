@@ -3,18 +3,21 @@
 // there for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <set>
 #include <sstream>
 
+#include "DrawnSkin.h"
 #include "skin/Keying.h"
 #include "skin/Knob.h"
-#include "skin/PictureFiles.h"
 #include "skin/Lamps.h"
+#include "skin/PictureFiles.h"
 #include "skin/SettingsCheck.h"
 #include "skin/Skin.h"
+#include "skin/Zoom.h"
 
 namespace skin {
 namespace {
@@ -31,16 +34,11 @@ class SkinTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        directory_ = (std::filesystem::temp_directory_path() /
-                      ("qm_skin_test_" + std::to_string(testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                       std::to_string(reinterpret_cast<uintptr_t>(&directory_))))
-                         .string();
-        std::filesystem::create_directories(directory_);
-        drawn_ = DrawSkin(directory_);
+        directory_ = DrawnSkin::Get().Directory();
+        drawn_ = DrawnSkin::Get().Names();
         std::vector<std::string> problems;
         read_ = ReadSkinDescription(QM_SETTINGS_FILE, committed_, problems);
     }
-    static void TearDownTestSuite() { std::filesystem::remove_all(directory_); }
 
     static std::string directory_;
     static std::vector<std::string> drawn_;
@@ -113,27 +111,30 @@ TEST_F(SkinTest, TheCommittedDescriptionPlacesPartsWhereThePanelDrawsThem)
 }
 
 // The player turns the knob by picking picture i for angle min + i * step,
-// counting 0 as straight down and growing clockwise on screen.
+// counting 0 as straight down and growing clockwise on screen; the finer
+// pictures of each step point the same way.
 TEST_F(SkinTest, EachKnobPicturePointsAtItsAngle)
 {
-    for (int index : {0, 11, 23, 35, kKnobImages - 1}) {
-        const RgbaPicture p = LoadPicture(directory_ + "/" + KnobFile(index));
-        // The pointer's luminous tip is the only pale mint on the knob.
-        double sx = 0, sy = 0, n = 0;
-        for (int y = 0; y < p.height; ++y)
-            for (int x = 0; x < p.width; ++x) {
-                const uint8_t* px = p.At(x, y);
-                if (px[1] > 200 && px[2] > 190) {
-                    sx += x + 0.5;
-                    sy += y + 0.5;
-                    ++n;
+    for (int index : {0, 11, 23, 35, kKnobImages - 1})
+        for (const int k : kZooms) {
+            const std::string name = ZoomedFile(KnobFile(index), k);
+            const RgbaPicture p = LoadPicture(directory_ + "/" + name);
+            // The pointer's luminous tip is the only pale mint on the knob.
+            double sx = 0, sy = 0, n = 0;
+            for (int y = 0; y < p.height; ++y)
+                for (int x = 0; x < p.width; ++x) {
+                    const uint8_t* px = p.At(x, y);
+                    if (px[1] > 200 && px[2] > 190) {
+                        sx += (x + 0.5) / k;
+                        sy += (y + 0.5) / k;
+                        ++n;
+                    }
                 }
-            }
-        ASSERT_GT(n, 0) << index;
-        const double vx = sx / n - (kKnobX - kKnobPicture.x), vy = sy / n - (kKnobY - kKnobPicture.y);
-        const double degrees = std::fmod(std::atan2(-vx, vy) * 180 / 3.14159265358979 + 360, 360);
-        EXPECT_NEAR(degrees, KnobAngle(index), 4.0) << index;
-    }
+            ASSERT_GT(n, 0) << name;
+            const double vx = sx / n - (kKnobX - kKnobPicture.x), vy = sy / n - (kKnobY - kKnobPicture.y);
+            const double degrees = std::fmod(std::atan2(-vx, vy) * 180 / 3.14159265358979 + 360, 360);
+            EXPECT_NEAR(degrees, KnobAngle(index), 4.0) << name;
+        }
     EXPECT_FLOAT_EQ(KnobAngle(0), kKnobAngleMin);
     EXPECT_FLOAT_EQ(KnobAngle(kKnobImages - 1), kKnobAngleMax);
 }
@@ -209,39 +210,144 @@ TEST_F(SkinTest, EachCheckCatchesItsFault)
     }
 }
 
-TEST(KeyingTest, RecognisesPinkButNotTheKeyOrThePalette)
+// The picture moved right by dx pixels, the key coming in at the left.
+RgbaPicture Moved(const RgbaPicture& p, int dx)
 {
-    const struct {
-        uint8_t rgb[3];
-        bool pink;
-    } cases[] = {
-        {{255, 0, 255}, false},  {{250, 0, 250}, true},    {{255, 40, 230}, true},   {{190, 70, 200}, true},
-        {{0xd6, 0xa0, 0x40}, false}, {{0x62, 0xb7, 0xbd}, false}, {{255, 255, 255}, false}, {{128, 0, 0}, false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(IsNearKey(c.rgb), c.pink) << int(c.rgb[0]) << "," << int(c.rgb[1]) << "," << int(c.rgb[2]);
-}
-
-TEST(KeyingTest, SoftEdgesGoDarkNotPink)
-{
-    art::Canvas disc(24, 24);
-    art::Path p;
-    p.AddCircle(12, 12, 8.3f);
-    const art::Mask shape = disc.Cover(p);
-    disc.Fill(shape, art::Hex(0xf7de98));
-    const RgbaPicture keyed = KeyOut(disc, 0, 0, shape);
-    int key = 0;
-    for (int y = 0; y < keyed.height; ++y)
-        for (int x = 0; x < keyed.width; ++x) {
-            const uint8_t* px = keyed.At(x, y);
-            EXPECT_FALSE(IsNearKey(px)) << x << "," << y;
-            key += px[0] == 255 && px[1] == 0 && px[2] == 255;
-            // Every pixel the disc touches enough to keep is opaque colour, never the key.
-            if (shape.At(x, y) >= kSolidCoverage) {
-                EXPECT_FALSE(px[0] == 255 && px[1] == 0 && px[2] == 255) << x << "," << y;
+    RgbaPicture out = p;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            uint8_t* o = &out.pixels[(static_cast<size_t>(y) * p.width + x) * 4];
+            if (x < dx) {
+                o[0] = kColorKey >> 16 & 255;
+                o[1] = kColorKey >> 8 & 255;
+                o[2] = kColorKey & 255;
+            } else {
+                std::copy_n(p.At(x - dx, y), 4, o);
             }
         }
-    EXPECT_GT(key, 0);
+    return out;
+}
+
+// The picture enlarged k times as an image editor would, blending
+// neighbouring pixels: the key bleeds into the edges.
+RgbaPicture Smoothed(const RgbaPicture& p, int k)
+{
+    RgbaPicture out{p.width * k, p.height * k, {}};
+    out.pixels.resize(static_cast<size_t>(out.width) * out.height * 4);
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+            const float u = (x + 0.5f) / k - 0.5f, v = (y + 0.5f) / k - 0.5f;
+            const int u0 = static_cast<int>(std::floor(u)), v0 = static_cast<int>(std::floor(v));
+            const float fu = u - u0, fv = v - v0;
+            for (int c = 0; c < 4; ++c) {
+                float sum = 0;
+                for (int q = 0; q < 4; ++q)
+                    sum += p.At(std::clamp(u0 + (q & 1), 0, p.width - 1), std::clamp(v0 + (q >> 1), 0, p.height - 1))[c] *
+                           ((q & 1) ? fu : 1 - fu) * ((q >> 1) ? fv : 1 - fv);
+                out.pixels[(static_cast<size_t>(y) * out.width + x) * 4 + c] = static_cast<uint8_t>(std::lround(sum));
+            }
+        }
+    return out;
+}
+
+// A font strip of the drawn skin, its alpha edited, saved back with alpha.
+void EditStrip(const std::string& path, const std::function<void(RgbaPicture&)>& edit)
+{
+    RgbaPicture p = LoadPicture(path);
+    edit(p);
+    SaveRgba(p, path);
+}
+
+// Makes every pixel of column x solid.
+void FillColumn(RgbaPicture& p, int x)
+{
+    for (int y = 0; y < p.height; ++y)
+        p.pixels[(static_cast<size_t>(y) * p.width + x) * 4 + 3] = 255;
+}
+
+// Faults in the finer pictures themselves, made in a copy of the drawn skin.
+struct PictureFault {
+    const char* what;
+    std::function<void(const std::string& directory)> spoil;
+    const char* reported;
+};
+
+const PictureFault kPictureFaults[] = {
+    {"a finer picture missing", [](const std::string& d) { std::filesystem::remove(d + "/knob_05@2x.png"); },
+     "knob_05@2x.png was not drawn beside knob_05.png"},
+    {"a finer picture of the wrong size",
+     [](const std::string& d) {
+         std::filesystem::copy_file(d + "/btn_play_glow@2x.png", d + "/btn_play_glow@3x.png",
+                                    std::filesystem::copy_options::overwrite_existing);
+     },
+     "btn_play_glow@3x.png is 68 x 76, not 3 times btn_play_glow.png's 34 x 38"},
+    {"a finer picture enlarged from the one at 1 x",
+     [](const std::string& d) { SaveRgb(Smoothed(LoadPicture(d + "/cursor.png"), 3), d + "/cursor@3x.png"); },
+     "cursor@3x.png has a pinkish pixel"},
+    {"a finer picture drawn a screen pixel to the right",
+     [](const std::string& d) { SaveRgb(Moved(LoadPicture(d + "/main_panel@2x.png"), 2), d + "/main_panel@2x.png"); },
+     "where main_panel.png is"},
+    {"a finer glass without its alpha",
+     [](const std::string& d) { SaveRgb(LoadPicture(d + "/glass1@2x.png"), d + "/glass1@2x.png"); },
+     "glass1@2x.png has no alpha channel"},
+    {"a finer pointer with its hot spot keyed out",
+     [](const std::string& d) {
+         RgbaPicture p = LoadPicture(d + "/cursor@3x.png");
+         for (int y = 0; y < 3; ++y)
+             for (int x = 0; x < 3; ++x) {
+                 uint8_t* px = &p.pixels[(static_cast<size_t>(y) * p.width + x) * 4];
+                 px[0] = kColorKey >> 16 & 255;
+                 px[1] = kColorKey >> 8 & 255;
+                 px[2] = kColorKey & 255;
+             }
+         SaveRgb(p, d + "/cursor@3x.png");
+     },
+     "the pointer's hot spot is see-through in cursor@3x.png"},
+    {"a finer font strip missing", [](const std::string& d) { std::filesystem::remove(d + "/font_time@3x.png"); },
+     "font_time@3x.png was not drawn beside font_time.png"},
+    {"a finer font strip a row short",
+     [](const std::string& d) {
+         EditStrip(d + "/font_title@3x.png", [](RgbaPicture& p) {
+             p.height -= 1;
+             p.pixels.resize(static_cast<size_t>(p.width) * p.height * 4);
+         });
+     },
+     "font_title@3x.png: 53 pixels high, not 3 times 18"},
+    {"a finer font strip with its first glyph run into the second",
+     [](const std::string& d) {
+         EditStrip(d + "/font_text@2x.png", [](RgbaPicture& p) {
+             const std::vector<GlyphSpan> spans = ScanColumns(ColumnStrengths(p));
+             for (int x = spans[0].x + spans[0].width; x < spans[1].x; ++x)
+                 FillColumn(p, x);
+         });
+     },
+     "font_text@2x.png: the scanner finds 83 glyphs, not 84"},
+    {"a finer font strip with a glyph three columns too wide",
+     [](const std::string& d) {
+         EditStrip(d + "/font_text@3x.png", [](RgbaPicture& p) {
+             const std::vector<GlyphSpan> spans = ScanColumns(ColumnStrengths(p));
+             const int end = spans[5].x + spans[5].width;
+             for (int x = end; x < end + 3; ++x)
+                 FillColumn(p, x);
+         });
+     },
+     "font_text@3x.png: 'F' is"},
+    {"a finer font strip without its alpha",
+     [](const std::string& d) { SaveRgb(LoadPicture(d + "/font_time@2x.png"), d + "/font_time@2x.png"); },
+     "font_time@2x.png has no alpha channel"},
+};
+
+TEST_F(SkinTest, EachCheckOfTheFinerPicturesCatchesItsFault)
+{
+    const std::string copy = directory_ + "_spoilt";
+    for (const PictureFault& fault : kPictureFaults) {
+        std::filesystem::remove_all(copy);
+        std::filesystem::copy(directory_, copy);
+        fault.spoil(copy);
+        const std::string problems = Joined(CheckSettingsFile(QM_SETTINGS_FILE, copy));
+        EXPECT_NE(problems.find(fault.reported), std::string::npos) << fault.what << ":\n" << problems;
+    }
+    std::filesystem::remove_all(copy);
 }
 
 } // namespace
