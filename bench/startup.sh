@@ -11,16 +11,18 @@
 #    with one "hum" object showing the package's loading picture.
 # Prints every run and the medians side by side.
 # Usage: startup.sh <build dir> [runs]
+# QM_INI_EXTRA adds lines to the player's qm.ini (for example "fullscreen=1");
+# QM_STARTUP_SCREEN sets the virtual display's size (default 1024x768).
 set -euo pipefail
 build=$(cd "$1" && pwd)
 runs=${2:-9}
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" "$@"
+  exec xvfb-run -a -s "-screen 0 ${QM_STARTUP_SCREEN:-1024x768}x24 -noreset" "$0" "$@"
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/config/quillomere"
-printf 'fullscreen=0\n' >"$work/config/quillomere/qm.ini"
+printf 'fullscreen=0\n%s\n' "${QM_INI_EXTRA:-}" >"$work/config/quillomere/qm.ini"
 
 median() {
   printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'

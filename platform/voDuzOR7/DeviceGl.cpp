@@ -385,32 +385,19 @@ DeviceImage* DeviceGl::LoadImage(const char* file, uint32_t)
         image->Release();
         throw;
     }
-    LoadDetail(*image, file);
+    FindDetail(*image, file);
     return image;
 }
 
-void DeviceGl::LoadDetail(ImageGl& image, const std::string& file)
+void DeviceGl::FindDetail(ImageGl& image, const std::string& file)
 {
-    for (const reride::PictureVariant& variant : reride::PictureVariants(file, CeilingScale())) {
-        if (!reride::PictureExists(variant.name))
-            continue;
-        auto detail = std::make_unique<reride::Bitmap>();
-        try {
-            detail->LoadImage(variant.name.c_str());
-        } catch (const reride::Exception& error) {
-            SDL_Log("%s is left aside: %s", variant.name.c_str(), error.GetMessage());
+    // Only found here; read when first drawn larger, so that start-up does
+    // not decode pictures at nine times their size before they are needed.
+    for (const reride::PictureVariant& variant : reride::PictureVariants(file, CeilingScale()))
+        if (reride::PictureExists(variant.name)) {
+            image.SetDetailFile(variant.name, variant.factor);
             return;
         }
-        if (detail->GetWidth() != image.GetWidth() * variant.factor ||
-            detail->GetHeight() != image.GetHeight() * variant.factor) {
-            SDL_Log("%s is left aside: %d x %d pixels, not %d times %s's %d x %d", variant.name.c_str(),
-                    detail->GetWidth(), detail->GetHeight(), variant.factor, file.c_str(), image.GetWidth(),
-                    image.GetHeight());
-            return;
-        }
-        image.SetDetail(std::move(detail), variant.factor);
-        return;
-    }
 }
 
 int DeviceGl::GetDetailFactor() const

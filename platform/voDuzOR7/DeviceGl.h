@@ -110,7 +110,7 @@ private:
     void ApplyViewport();
     // Gives a loaded picture its finer variant for the screen's scale, when
     // the package has one.
-    void LoadDetail(ImageGl& image, const std::string& file);
+    void FindDetail(ImageGl& image, const std::string& file);
     // How much larger than the design the window shows it.
     double CeilingScale() const { return static_cast<double>(ceilingWidth_) / kFrameWidth; }
     // A rectangle of the 640 x 480 design (top-left origin) in the target's

@@ -3,8 +3,11 @@
 #include <cstddef>
 #include <cstring>
 
+#include <SDL.h>
+
 #include "GlState.h"
 #include "PixelUpload.h"
+#include "reride/Exception.h"
 
 namespace vodu {
 
@@ -80,8 +83,36 @@ void ImageGl::BleedIntoKeyed(int width, int height)
         }
 }
 
+void ImageGl::SetDetailFile(const std::string& file, int factor)
+{
+    detail_.reset();
+    detailFile_ = file;
+    detailFactor_ = factor;
+    detailVersion_ = GetVersion();
+}
+
+void ImageGl::ReadDetailFile()
+{
+    const std::string file = std::move(detailFile_);
+    detailFile_.clear();
+    auto detail = std::make_unique<reride::Bitmap>();
+    try {
+        detail->LoadImage(file.c_str());
+    } catch (const reride::Exception& error) {
+        SDL_Log("%s is left aside: %s", file.c_str(), error.GetMessage());
+        return;
+    }
+    if (detail->GetWidth() != GetWidth() * detailFactor_ || detail->GetHeight() != GetHeight() * detailFactor_) {
+        SDL_Log("%s is left aside: %d x %d pixels, not %d times %d x %d", file.c_str(), detail->GetWidth(),
+                detail->GetHeight(), detailFactor_, GetWidth(), GetHeight());
+        return;
+    }
+    detail_ = std::move(detail);
+}
+
 void ImageGl::SetDetail(std::unique_ptr<reride::Bitmap> detail, int factor)
 {
+    detailFile_.clear();
     detail_ = std::move(detail);
     detailFactor_ = detail_ ? factor : 1;
     detailVersion_ = GetVersion();
@@ -94,6 +125,7 @@ void ImageGl::CopyDetail(const reride::Bitmap& detail, int factor)
         detail_ = std::make_unique<reride::Bitmap>(detail.GetWidth(), detail.GetHeight(),
                                                    reride::PixelFormat::ARGB8888());
     detail_->Blit(0, 0, detail, reride::kBlitCopy);
+    detailFile_.clear();
     detailFactor_ = factor;
     detailVersion_ = GetVersion();
     uploadedDetail_ = false; // new pixels to upload
@@ -115,6 +147,8 @@ GLuint ImageGl::Prepare(GlState& gl, bool smooth)
     if (!Owner() || IsEmpty())
         return 0;
     // The finer picture stands in while this one's pixels are as loaded.
+    if (smooth && !detailFile_.empty() && detailVersion_ == GetVersion())
+        ReadDetailFile();
     const bool detailed = smooth && detail_ && detailVersion_ == GetVersion();
     const bool fresh = uploaded_ && uploadedVersion_ == GetVersion() && uploadedKeyOn_ == keyOn_ &&
                        (!keyOn_ || uploadedKey_ == key_) && uploadedDetail_ == detailed;

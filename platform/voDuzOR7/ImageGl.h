@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Device3D.h"
@@ -39,6 +40,9 @@ public:
     // place when the picture shows larger than it is, for as long as this
     // one's pixels stay as they were when it was given.
     void SetDetail(std::unique_ptr<reride::Bitmap> detail, int factor);
+    // The same from a picture file, read when the picture is first drawn
+    // larger than it is; one of the wrong size is then left aside.
+    void SetDetailFile(const std::string& file, int factor);
     int DetailFactor() const { return detailFactor_; }
     // The same with a copy of detail (kept in the buffer of the last one
     // when the size agrees: texts change it every frame while they fade).
@@ -55,6 +59,7 @@ private:
     void DeleteGlObjects() override;
     // cover: note the coverage too (for this picture's own pixels only).
     const reride::Surface& KeyedPixels(const reride::Surface& argb, bool cover);
+    void ReadDetailFile();
     void BleedIntoKeyed(int width, int height);
 
     uint32_t key_ = 0;
@@ -76,6 +81,7 @@ private:
     uint32_t uploadedKey_ = 0;
     bool uploadedDetail_ = false;
     std::unique_ptr<reride::Bitmap> detail_;
+    std::string detailFile_; // still to be read into detail_
     int detailFactor_ = 1;
     uint32_t detailVersion_ = 0;
     reride::Bitmap scratch_;
