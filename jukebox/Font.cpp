@@ -97,16 +97,22 @@ bool BitmapFont::LoadDetail(int factor)
 
 void BitmapFont::PrintDetail(reride::Surface& surface, int x, int y, const char* text)
 {
-    if (!detail_) {
-        PrintText(surface, x, y, text);
-        return;
-    }
     // Laid out with this font's own widths, scaled: the finer text covers
     // exactly what the text covers, whatever a finer glyph's own width.
-    const int k = detailFactor_;
+    if (detail_)
+        Lay(surface, x, y, text, *detail_, detailFactor_);
+    else
+        Lay(surface, x, y, text, *this, 1);
+}
+
+void BitmapFont::Lay(reride::Surface& surface, int x, int y, const char* text, const BitmapFont& glyphs,
+                     int factor) const
+{
+    if (!text)
+        return;
     int penX = x;
     int penY = y;
-    for (size_t i = 0; text && i < kMaxText && text[i]; ++i) {
+    for (size_t i = 0; i < kMaxText && text[i]; ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c == ' ') {
             penX += spaceWidth_;
@@ -114,8 +120,8 @@ void BitmapFont::PrintDetail(reride::Surface& surface, int x, int y, const char*
             penX = x;
             penY += height_;
         } else if (glyphs_[c].width != 0) {
-            if (detail_->glyphs_[c].width != 0)
-                detail_->DrawGlyph(surface, penX * k, penY * k, c);
+            if (glyphs.glyphs_[c].width != 0)
+                glyphs.DrawGlyph(surface, penX * factor, penY * factor, c);
             penX += glyphs_[c].width + spacing_;
         }
     }
@@ -143,20 +149,5 @@ bool BitmapFont::Print(reride::Surface& surface, int x, int y, const char* forma
 
 void BitmapFont::PrintText(reride::Surface& surface, int x, int y, const char* text)
 {
-    if (!text)
-        return;
-    int penX = x;
-    int penY = y;
-    for (size_t i = 0; i < kMaxText && text[i]; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c == ' ') {
-            penX += spaceWidth_;
-        } else if (c == '\n') {
-            penX = x;
-            penY += height_;
-        } else if (glyphs_[c].width != 0) {
-            DrawGlyph(surface, penX, penY, c);
-            penX += glyphs_[c].width + spacing_;
-        }
-    }
+    Lay(surface, x, y, text, *this, 1);
 }

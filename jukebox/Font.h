@@ -46,6 +46,9 @@ private:
     };
     void ScanGlyphs(const char* charset);
     void DrawGlyph(reride::Surface& surface, int x, int y, unsigned char c) const;
+    // Lays text out with this font's glyph widths and draws each glyph of
+    // glyphs (this font, or its finer strip) at factor times the place.
+    void Lay(reride::Surface& surface, int x, int y, const char* text, const BitmapFont& glyphs, int factor) const;
 
     std::string file_;
     std::string charset_;

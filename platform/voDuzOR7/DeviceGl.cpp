@@ -192,12 +192,12 @@ void DeviceGl::SetRenderScale(float scale, float budgetSeconds)
 
 void DeviceGl::SetSamples(int samples)
 {
+    Use();
     GLint most = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &most);
     if (samples < 0)
         samples = software_ ? 0 : 4;
     samples = std::min(samples, static_cast<int>(most));
-    Use();
     if (!target_.SetSamples(gl_, samples))
         SDL_Log("Multisampling with %d samples refused by the driver; edges are drawn without it", samples);
     GlCheck("samples");
