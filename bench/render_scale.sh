@@ -3,12 +3,13 @@
 # controller makes of it: the player on a virtual X display with Mesa's
 # software renderer and SDL's dummy sound output, in the jukebox, in a
 # 640 x 480 window, a 1280 x 960 window and full screen, with effects on and
-# off, at renderscale=auto and renderscale=1 (and, for comparison, full
-# screen drawn at 640 x 480 and stretched, as the player did before it drew
-# at the screen's resolution). Each case prints the frames
-# presented per second (a small preloaded library notes every buffer swap),
-# CPU per second of wall time (100 % is one core) and the size the frame was
-# last drawn at.
+# off, at renderscale=auto and renderscale=1 (and full screen with the 3D
+# fixed at 640 x 480 under the panel at the screen's resolution). Each case
+# prints the frames presented per second (a small preloaded library notes
+# every buffer swap), CPU per second of wall time (100 % is one core), the
+# size the 3D was last drawn at, and where the panel and texts were drawn
+# last: at the screen's resolution ("flat full") or, on a renderer too slow
+# for that, with the 3D ("flat with 3D"), with the number of switches.
 #
 # Usage: bench/render_scale.sh <build directory> [seconds per case, default 10] [screen, default 1920x1080]
 set -euo pipefail
@@ -69,8 +70,11 @@ times = [int(l) for l in open(name) if l.strip()] if __import__("os").path.exist
 frames = [t for t in times if lo <= t <= hi]
 sizes = re.findall(r"Drawing at (\d+ x \d+) pixels \(([\d.]+) of (\d+ x \d+)\)", open(err).read())
 drawn = f"{sizes[-1][0]} ({sizes[-1][1]} of {sizes[-1][2]}), {len(sizes)} changes" if sizes else "not changed"
+flat = re.findall(r"The panel and texts are drawn (with the 3D|at the screen's resolution again)", open(err).read())
+flat_at = ("flat with 3D" if flat[-1].startswith("with") else "flat full") if flat else "flat full"
 cpu_pct = 100 * int(cpu) / int(ticks) / (float(w1) - float(w0))
-print(f"{label:34s} {len(frames) / ((hi - lo) / 1e9):6.1f} frames/s {cpu_pct:6.1f} % CPU  drawn at {drawn}")
+print(f"{label:34s} {len(frames) / ((hi - lo) / 1e9):6.1f} frames/s {cpu_pct:6.1f} % CPU  "
+      f"drawn at {drawn}; {flat_at}, {len(flat)} switches")
 PY
   kill "$pid" 2>/dev/null || true
   wait_exit "$pid" 10
@@ -84,7 +88,7 @@ run_case 0 1280x960 1 auto "window 1280x960, effects, auto"
 run_case 0 1280x960 1 1 "window 1280x960, effects, full"
 run_case 1 - 1 auto "full screen, effects, auto"
 run_case 1 - 1 1 "full screen, effects, full"
-run_case 1 - 1 0.01 "full screen, effects, 640x480"
+run_case 1 - 1 0.01 "full screen, effects, 3D 640x480"
 run_case 1 - 0 auto "full screen, no effects, auto"
 run_case 1 - 0 1 "full screen, no effects, full"
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

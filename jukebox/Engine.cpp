@@ -333,15 +333,6 @@ void CEngine::FollowPlayList()
 
 void CEngine::DrawFrame()
 {
-    // Background.
-    if (!effects_) {
-        if (stillBackground_)
-            device_->DrawImage(kImageCopy, stillBackground_, 0, 0);
-    } else {
-        device_->SetClearColor(0);
-        device_->SetClearDepth(1.0f);
-        device_->Clear(kClearDepthBuffer); // the liquid background covers the whole screen
-    }
     if (driverFix_)
         SDL_Delay(20);
     if (timeChanged_) {
@@ -349,7 +340,11 @@ void CEngine::DrawFrame()
         timeChanged_ = false;
     }
 
+    // The 3D background, at what resolution the frame rate allows ...
     if (effects_) {
+        device_->SetClearColor(0);
+        device_->SetClearDepth(1.0f);
+        device_->Clear(kClearDepthBuffer); // the liquid background covers the whole screen
         device_->BeginScene();
         liquid_->Draw();
         morph_->Draw();
@@ -357,6 +352,10 @@ void CEngine::DrawFrame()
         device_->EndScene();
     }
 
+    // ... and everything over it at the screen's own.
+    device_->BeginOverlay();
+    if (!effects_ && stillBackground_)
+        device_->DrawImage(kImageCopy, stillBackground_, 0, 0);
     // Panel, controls, texts.
     panel_->Draw(0, 0, true);
     for (auto& button : buttons_)

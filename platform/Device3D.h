@@ -341,12 +341,17 @@ public:
     virtual void Disable(int capability) = 0;
     virtual void SetRenderState(int state, uint32_t value) = 0;
 
-    // How many pixels draw the 640 x 480 frame. A scale in (0, 1] draws it at
-    // that part of the window's own resolution; 0 lets the device choose each
-    // frame, so that a frame costs no more than budgetSeconds. Never fewer
-    // than 640 x 480. Until it is set the frame is drawn at the window's own
-    // resolution.
+    // How many pixels draw the 3D of the 640 x 480 frame. A scale in (0, 1]
+    // draws it at that part of the window's own resolution; 0 lets the device
+    // choose each frame, so that a frame costs no more than budgetSeconds.
+    // Never fewer than 640 x 480. Until it is set the frame is drawn at the
+    // window's own resolution.
     virtual void SetRenderScale(float, float) {}
+    // The rest of the frame is the flat layer on top (panel, pictures,
+    // texts): it is drawn at the window's own resolution whatever the render
+    // scale, over the 3D drawn so far. Drawing a picture (DrawImage) begins
+    // it too. It lasts until Present; calling it again changes nothing.
+    virtual void BeginOverlay() {}
     // Multisampling, for smooth edges of 3D shapes: samples a pixel (0 or 1
     // off), or -1 for the device's choice (4 on a graphics card that offers
     // them, none on a renderer that draws on the CPU, where it would cost

@@ -102,6 +102,7 @@ Window::~Window()
 void Window::ShowLoadingPicture()
 {
     DeviceImage* picture = device_->LoadImage("res.pak/loading.png", 0);
+    device_->BeginOverlay();
     device_->SetClearColor(0);
     device_->Clear(kClearColorBuffer);
     SDL_Delay(30);

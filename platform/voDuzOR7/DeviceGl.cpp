@@ -92,6 +92,7 @@ DeviceGl::~DeviceGl()
         glDeleteQueries(1, &pixelQuery_);
     cost_.Destroy();
     target_.Destroy(gl_);
+    flat_.Destroy(gl_);
 }
 
 bool DeviceGl::Init(int depthBits)
@@ -137,6 +138,7 @@ bool DeviceGl::Init(int depthBits)
     ceilingHeight_ = std::max(fit.height, kFrameHeight);
     controller_.SetFloor(static_cast<double>(kFrameWidth) / ceilingWidth_);
     controller_.SetFixed(1.0); // the window's own resolution until told otherwise
+    depthBits_ = depthBits;
     if (!target_.Create(gl_, depthBits, ceilingWidth_, ceilingHeight_))
         return false;
     software_ = IsSoftwareRenderer();
@@ -164,13 +166,14 @@ PixelRect DeviceGl::ToTarget(int x, int y, int width, int height) const
 {
     // Edges are scaled, not sizes, so that rectangles that meet in the design
     // still meet on the target.
-    const double sx = static_cast<double>(target_.Width()) / kFrameWidth;
-    const double sy = static_cast<double>(target_.Height()) / kFrameHeight;
+    const RenderTarget& target = Drawing();
+    const double sx = static_cast<double>(target.Width()) / kFrameWidth;
+    const double sy = static_cast<double>(target.Height()) / kFrameHeight;
     const int left = static_cast<int>(std::lround(x * sx));
     const int right = static_cast<int>(std::lround((x + width) * sx));
     const int top = static_cast<int>(std::lround(y * sy));
     const int bottom = static_cast<int>(std::lround((y + height) * sy));
-    return PixelRect{left, target_.Height() - bottom, right - left, bottom - top};
+    return PixelRect{left, target.Height() - bottom, right - left, bottom - top};
 }
 
 void DeviceGl::ApplyViewport()
@@ -185,9 +188,65 @@ void DeviceGl::SetRenderScale(float scale, float budgetSeconds)
     if (!(budgetSeconds > 0 && budgetSeconds < 10))
         budgetSeconds = 1.0f / 60;
     controller_.SetBudget(budgetSeconds);
+    flatPolicy_.SetBudget(budgetSeconds);
+    flatPolicy_.Reset();
     autoScale_ = !(scale > 0);
     controller_.SetFixed(autoScale_ ? 0.0 : std::min(1.0, static_cast<double>(scale)));
     FitTarget();
+}
+
+void DeviceGl::BeginOverlay()
+{
+    if (overlay_)
+        return;
+    overlay_ = true;
+    if (target_.Width() == ceilingWidth_ && target_.Height() == ceilingHeight_)
+        return; // the 3D has the window's resolution: the flat layer goes on in it
+    if (flatRefused_ || (autoScale_ && !flatPolicy_.FullResolution()))
+        return;
+    Use();
+    StartFrame();
+    const bool fresh = flat_.Width() != ceilingWidth_ || flat_.Height() != ceilingHeight_;
+    const bool ready = flat_.Width() == 0 ? flat_.Create(gl_, depthBits_, ceilingWidth_, ceilingHeight_)
+                                          : flat_.Resize(gl_, ceilingWidth_, ceilingHeight_);
+    if (!ready) {
+        // Asked again only when the window changes size.
+        SDL_Log("No frame of %d x %d pixels for the flat layer; it is drawn with the 3D", ceilingWidth_,
+                ceilingHeight_);
+        flat_.Destroy(gl_);
+        flatRefused_ = true;
+        gl_.BindFramebuffer(target_.Framebuffer());
+        GlCheck("flat layer");
+        return;
+    }
+    apart_ = true;
+    if (sceneDrawn_ || fresh || !flatCurrent_) {
+        // The 3D below, at the window's resolution; nothing of the 3D's depth
+        // carries over, the flat layer does not test it.
+        target_.StretchInto(gl_, flat_);
+        if (depthBits_ > 0) {
+            gl_.DepthMask(true);
+            gl_.ClearDepth(1);
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+    }
+    gl_.BindFramebuffer(flat_.Framebuffer());
+    GlCheck("flat layer");
+}
+
+RenderTarget& DeviceGl::Newest()
+{
+    if (overlay_ || sceneDrawn_)
+        return Drawing();
+    return flatCurrent_ ? flat_ : target_;
+}
+
+void DeviceGl::BindDrawing()
+{
+    StartFrame();
+    if (!apart_)
+        sceneDrawn_ = true;
+    gl_.BindFramebuffer(Drawing().Framebuffer());
 }
 
 void DeviceGl::SetSamples(int samples)
@@ -212,6 +271,8 @@ void DeviceGl::FitTarget()
         ceilingWidth_ = ceilingWidth;
         ceilingHeight_ = ceilingHeight;
         controller_.SetFloor(static_cast<double>(kFrameWidth) / ceilingWidth_);
+        flatRefused_ = false;
+        flatPolicy_.Reset();
     }
     const double scale = controller_.Scale();
     drawnScale_ = scale;
@@ -236,8 +297,7 @@ void DeviceGl::Clear(uint32_t mask)
     if (bits == 0)
         return;
     Use();
-    StartFrame();
-    gl_.BindFramebuffer(target_.Framebuffer());
+    BindDrawing();
     ApplyViewport();
     // Clearing covers the viewport only, and depth regardless of depth writes.
     const bool whole = viewport_.x <= 0 && viewport_.y <= 0 && viewport_.x + viewport_.width >= kFrameWidth &&
@@ -307,8 +367,7 @@ DeviceGl::PixelCount::~PixelCount()
 void DeviceGl::BeginScene()
 {
     Use();
-    StartFrame();
-    gl_.BindFramebuffer(target_.Framebuffer());
+    BindDrawing();
 }
 
 void DeviceGl::EndScene() {}
@@ -318,16 +377,32 @@ void DeviceGl::Present(int flags)
     unknown_->Check(flags == kPresentFrame, "present mode", flags);
     Use();
     cost_.End();
-    target_.Present(gl_, imageDrawer_, imageMatrices_, units_, windowWidth_, windowHeight_, capture_);
+    RenderTarget& shown = Newest();
+    shown.Present(gl_, windowWidth_, windowHeight_, capture_);
+    flatCurrent_ = &shown == &flat_;
+    overlay_ = apart_ = sceneDrawn_ = false;
     capture_ = nullptr;
-    imageMatrices_ = true;
-    planApplied_ = false;
-    scene_.Invalidate(SceneState::kSwitches | SceneState::kProjection | SceneState::kModelview);
     context_->Swap();
     cost_.Swapped();
-    cost_.Collect([this](double scale, double seconds) { controller_.Report(scale, seconds); });
+    cost_.Collect([this](double scale, double seconds) { ReportCost(scale, seconds); });
     if (autoScale_)
         FitTarget();
+}
+
+void DeviceGl::ReportCost(double scale, double seconds)
+{
+    controller_.Report(scale, seconds);
+    if (!autoScale_)
+        return;
+    const bool full = flatPolicy_.FullResolution();
+    flatPolicy_.Report(scale <= controller_.Floor() + 1e-9, seconds);
+
+    if (flatPolicy_.FullResolution() == full)
+        return;
+    if (full)
+        SDL_Log("The panel and texts are drawn with the 3D, at its size, to hold the frame rate");
+    else
+        SDL_Log("The panel and texts are drawn at the screen's resolution again");
 }
 
 void DeviceGl::SetViewport(const Viewport& viewport)
@@ -357,7 +432,7 @@ bool DeviceGl::CopyToBitmap(int source, reride::Bitmap* bitmap, int x, int y)
     if (!unknown_->Check(source == kCopyFrame, "copy source", source) || !bitmap || bitmap->IsEmpty())
         return false;
     Use();
-    target_.Read(gl_, readback_);
+    Newest().Read(gl_, readback_);
     if (bitmap->GetWidth() == readback_.GetWidth() && bitmap->GetHeight() == readback_.GetHeight()) {
         bitmap->Blit(x, y, readback_);
         return true;
@@ -451,17 +526,18 @@ void DeviceGl::DrawImage(int mode, DeviceImage* image, int x, int y)
     if (!unknown_->Check(mode == kImageCopy, "image drawing mode", mode) || !ours)
         return;
     Use();
-    StartFrame();
-    gl_.BindFramebuffer(target_.Framebuffer());
+    BeginOverlay();
+    BindDrawing();
     // A picture drawn on more pixels than it has is filtered; at one pixel a
     // texel it stays exact.
-    const bool scaled = target_.Width() != kFrameWidth || target_.Height() != kFrameHeight;
+    const RenderTarget& target = Drawing();
+    const bool scaled = target.Width() != kFrameWidth || target.Height() != kFrameHeight;
     const GLuint texture = ours->Prepare(gl_, scaled);
     if (texture == 0)
         return;
     const PixelCount counted(*this, true);
     imageDrawer_.Draw(gl_, texture, ours->Coverage(), x, y, ours->GetWidth(), ours->GetHeight(), imageMatrices_,
-                      units_, PixelRect{0, 0, target_.Width(), target_.Height()});
+                      units_, PixelRect{0, 0, target.Width(), target.Height()});
     imageMatrices_ = true;
     planApplied_ = false;
     scene_.Invalidate(SceneState::kSwitches | SceneState::kProjection | SceneState::kModelview);
@@ -556,8 +632,7 @@ void DeviceGl::SetVertexBuffer(VertexBuffer* buffer)
 
 void DeviceGl::PrepareDraw(uint32_t format)
 {
-    StartFrame();
-    gl_.BindFramebuffer(target_.Framebuffer());
+    BindDrawing();
     ApplyViewport();
     if (shader_ && shader_->Version() != shaderVersion_)
         planDirty_ = true;

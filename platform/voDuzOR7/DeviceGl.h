@@ -1,9 +1,12 @@
 // The OpenGL implementation of Device3D, on the fixed-function pipeline of a
-// compatibility context. Every draw goes to the RenderTarget, which holds the
-// 640 x 480 design at the window's own resolution (or, to hold the frame
-// rate, at what the ResolutionController allows), and Present puts it into
-// the window. Callers keep drawing in 640 x 480 units: viewports and
-// pictures are scaled here. State reaches OpenGL through one cache
+// compatibility context. A frame's 3D goes to one RenderTarget, which holds
+// the 640 x 480 design at the window's own resolution or, to hold the frame
+// rate, at what the ResolutionController allows. When that is fewer pixels,
+// the flat layer on top (BeginOverlay) goes to a second target at the
+// window's resolution, over the 3D stretched into it; otherwise (or when the
+// FlatLayerPolicy finds the renderer too slow for it) it simply goes on in
+// the first. Present puts the frame into the window. Callers keep
+// drawing in 640 x 480 units: viewports and pictures are scaled here. State reaches OpenGL through one cache
 // (GlState): the 3D state (SceneState) and the texture stages (StagePlan) are
 // pushed right before a draw and only where they changed; a picture drawn in
 // between sets what it needs and marks what it disturbed.
@@ -31,6 +34,7 @@
 #include "TestHooks.h"
 #include "TextureCache.h"
 #include "UnknownCodes.h"
+#include "reride/FlatLayerPolicy.h"
 #include "reride/ResolutionController.h"
 
 namespace vodu {
@@ -89,6 +93,7 @@ public:
     void Disable(int capability) override;
     void SetRenderState(int state, uint32_t value) override;
     void SetRenderScale(float scale, float budgetSeconds) override;
+    void BeginOverlay() override;
     void SetSamples(int samples) override;
     int GetDetailFactor() const override;
     void SetImageDetail(DeviceImage* image, const reride::Bitmap* detail, int factor) override;
@@ -116,8 +121,19 @@ private:
     // A rectangle of the 640 x 480 design (top-left origin) in the target's
     // pixels (bottom-left origin, as OpenGL counts).
     PixelRect ToTarget(int x, int y, int width, int height) const;
+    // Takes a frame's cost to the controller and the flat layer's policy.
+    void ReportCost(double scale, double seconds);
     // Called before the first drawing of a frame: starts measuring its cost.
     void StartFrame() { cost_.Begin(drawnScale_); }
+    // Where the frame's drawing goes now: the flat layer's own target once
+    // it has begun apart from the 3D, else the 3D's.
+    RenderTarget& Drawing() { return apart_ ? flat_ : target_; }
+    const RenderTarget& Drawing() const { return apart_ ? flat_ : target_; }
+    // The target that holds the newest picture: this frame's, or when
+    // nothing is drawn yet, the one last presented.
+    RenderTarget& Newest();
+    // Starts the frame if it has not, and binds the target drawing goes to.
+    void BindDrawing();
     // The size the next frame is drawn at, from the window and the scale.
     void FitTarget();
     void DrawIndexed(GLenum mode, uint32_t count, GLuint elementBuffer, const uint16_t* indices, uint16_t low,
@@ -128,9 +144,17 @@ private:
     GlState gl_;
     ResourceRegistry registry_;
     TextureCache textures_;
-    RenderTarget target_;
+    RenderTarget target_; // the 3D, at the controller's scale
+    RenderTarget flat_;   // the flat layer, at the window's resolution
+    int depthBits_ = 0;
+    bool overlay_ = false;     // this frame's flat layer has begun ...
+    bool apart_ = false;       // ... in flat_, the 3D being drawn smaller
+    bool sceneDrawn_ = false;  // this frame has drawn into target_
+    bool flatCurrent_ = false; // flat_ holds the frame last presented
+    bool flatRefused_ = false; // the driver gave no flat_ at the window's size
     FrameCost cost_;
     reride::ResolutionController controller_{1.0, 1.0 / 60};
+    reride::FlatLayerPolicy flatPolicy_;
     bool autoScale_ = false;
     bool software_ = false; // the renderer draws on the CPU
     double drawnScale_ = 1; // the controller's scale the target was sized for

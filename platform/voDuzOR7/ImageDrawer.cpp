@@ -67,22 +67,6 @@ void ImageDrawer::Draw(GlState& gl, GLuint texture, const KeyCoverage& coverage,
     GlCheck("draw image");
 }
 
-void ImageDrawer::DrawStretched(GlState& gl, GLuint texture, const PixelRect& fit, bool matricesReady,
-                                int maxUnits)
-{
-    gl.Viewport(fit.x, fit.y, fit.width, fit.height);
-    SetUp(gl, texture, matricesReady, maxUnits);
-    gl.SetCap(GlState::kAlphaTest, false);
-    // The texture's rows run bottom up like the framebuffer's.
-    const float corners[6][5] = {
-        {-1, -1, 0, 0, 0}, {1, -1, 0, 1, 0}, {1, 1, 0, 1, 1}, {-1, -1, 0, 0, 0}, {1, 1, 0, 1, 1}, {-1, 1, 0, 0, 1},
-    };
-    corners_.assign(&corners[0][0], &corners[0][0] + 30);
-    BindVertexArrays(gl, 0, reinterpret_cast<uintptr_t>(corners_.data()), kVertexUv, 1, maxUnits);
-    glDrawArrays(GL_TRIANGLES, 0, 6);
-    GlCheck("draw frame");
-}
-
 void ImageDrawer::DrawRects(GlState& gl, const std::vector<PixelRect>& rects, int x, int y, int width, int height,
                             int maxUnits)
 {

@@ -26,12 +26,6 @@ public:
     void Draw(GlState& gl, GLuint texture, const KeyCoverage& coverage, int x, int y, int width, int height,
               bool matricesReady, int maxUnits, const PixelRect& frame);
 
-    // The whole of texture into the rectangle fit of the bound framebuffer
-    // (window pixels), sampled nearest or, when scaled, linearly. Set up
-    // exactly like a solid picture, so that a software renderer reuses the
-    // pixel code it built for pictures instead of building more.
-    void DrawStretched(GlState& gl, GLuint texture, const PixelRect& fit, bool matricesReady, int maxUnits);
-
 private:
     void SetUp(GlState& gl, GLuint texture, bool matricesReady, int maxUnits);
     void DrawRects(GlState& gl, const std::vector<PixelRect>& rects, int x, int y, int width, int height,

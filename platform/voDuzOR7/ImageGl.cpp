@@ -136,8 +136,10 @@ void ImageGl::SetFilter(GlState& gl, Slot& slot, GLint filter)
     if (slot.filter == filter)
         return;
     gl.EditTexture(slot.name);
-    // The finer picture is always drawn smaller than it is: from mipmaps.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, slot.mipmapped ? GL_LINEAR_MIPMAP_LINEAR : filter);
+    // The finer picture is always drawn smaller than it is: from the nearest
+    // mipmap, filtered, which reads half the texels of blending two levels
+    // (it matters to a software renderer drawing the whole panel each frame).
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, slot.mipmapped ? GL_LINEAR_MIPMAP_NEAREST : filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     slot.filter = filter;
 }

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "GlState.h"
-#include "ImageDrawer.h"
 #include "Letterbox.h"
 
 namespace vodu {
@@ -46,10 +45,6 @@ bool RenderTarget::Create(GlState& gl, int depthBits, int width, int height)
     gl.EditTexture(color_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    // Scaled presents filter linearly; the frame's edges must not blend
-    // with the opposite edges.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glGenFramebuffers(1, &framebuffer_);
     if (depthBits > 0) {
         depthFormat_ = depthBits <= 16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24;
@@ -164,35 +159,47 @@ void RenderTarget::Destroy(GlState& gl)
     }
     framebuffer_ = multisampled_ = depth_ = multisampledColor_ = multisampledDepth_ = color_ = 0;
     samples_ = 0;
+    width_ = height_ = 0;
 }
 
-void RenderTarget::Present(GlState& gl, ImageDrawer& drawer, bool matricesReady, int maxUnits, int windowWidth,
-                           int windowHeight, reride::Bitmap* capture)
+void RenderTarget::Present(GlState& gl, int windowWidth, int windowHeight, reride::Bitmap* capture)
 {
     const PixelRect fit = FitFrame(windowWidth, windowHeight);
     if (fit.width <= 0 || fit.height <= 0)
         return;
     Resolve(gl);
     gl.BindFramebuffer(0);
+    gl.SetCap(GlState::kScissor, false);
     if (fit.width != windowWidth || fit.height != windowHeight) {
-        gl.SetCap(GlState::kScissor, false);
         gl.ClearColor(0xFF000000);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    // One texel a pixel when the frame has the window's size, else scaled smoothly.
-    const bool exact = fit.width == width_ && fit.height == height_;
-    const GLint filter = exact ? GL_NEAREST : GL_LINEAR;
-    if (filter != filter_) {
-        gl.EditTexture(color_);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-        filter_ = filter;
-    }
-    drawer.DrawStretched(gl, color_, fit, matricesReady, maxUnits);
+    CopyInto(0, fit);
     if (capture)
         ReadRows(windowWidth, windowHeight, *capture);
     gl.BindFramebuffer(Framebuffer());
     GlCheck("present");
+}
+
+void RenderTarget::StretchInto(GlState& gl, RenderTarget& into)
+{
+    Resolve(gl);
+    gl.BindFramebuffer(into.Framebuffer());
+    gl.SetCap(GlState::kScissor, false);
+    CopyInto(into.Framebuffer(), PixelRect{0, 0, into.width_, into.height_});
+    GlCheck("stretch frame");
+}
+
+void RenderTarget::CopyInto(GLuint framebuffer, const PixelRect& rect)
+{
+    // One texel a pixel when the sizes agree, else scaled smoothly. A blit
+    // costs a software renderer far less than drawing the frame as a
+    // picture with the fixed-function pipeline.
+    const bool exact = rect.width == width_ && rect.height == height_;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    glBlitFramebuffer(0, 0, width_, height_, rect.x, rect.y, rect.x + rect.width, rect.y + rect.height,
+                      GL_COLOR_BUFFER_BIT, exact ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
 }
 
 void RenderTarget::Read(GlState& gl, reride::Bitmap& argb)

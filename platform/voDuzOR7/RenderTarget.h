@@ -1,11 +1,9 @@
-// The off-screen frame every draw goes to: a framebuffer object with a
+// An off-screen frame that draws go to: a framebuffer object with a
 // colour texture and (when the mode asks for depth bits) a depth buffer, as
 // large as the device chooses (the 640 x 480 design drawn at the window's
 // own resolution, or fewer pixels when the renderer cannot keep up). Present
-// draws it into the window keeping 4:3 with black bars, one texel a pixel
-// when the sizes agree; it draws it as a picture rather than blitting, which
-// on a software renderer costs no pixel code of its own (and so no time
-// compiling it before the first frame shows).
+// puts it into the window keeping 4:3 with black bars: copied when the sizes
+// agree, else drawn as a picture, scaled smoothly.
 //
 // With multisampling the drawing goes to multisampled buffers, which are
 // resolved into the colour texture before the frame is shown or read.
@@ -15,12 +13,12 @@
 #pragma once
 
 #include "GlApi.h"
+#include "Letterbox.h"
 #include "reride/Bitmap.h"
 
 namespace vodu {
 
 class GlState;
-class ImageDrawer;
 
 class RenderTarget {
 public:
@@ -45,17 +43,22 @@ public:
     // Where drawing goes.
     GLuint Framebuffer() const { return samples_ > 1 ? multisampled_ : framebuffer_; }
 
-    // Draws the frame into the window's back buffer with drawer (the swap is
-    // the caller's; matricesReady and maxUnits as for ImageDrawer::Draw);
-    // capture, when given, receives that back buffer as ARGB, top row first.
-    void Present(GlState& gl, ImageDrawer& drawer, bool matricesReady, int maxUnits, int windowWidth,
-                 int windowHeight, reride::Bitmap* capture);
+    // Puts the frame into the window's back buffer (the swap is the
+    // caller's); capture, when given, receives that back buffer as ARGB, top
+    // row first.
+    void Present(GlState& gl, int windowWidth, int windowHeight, reride::Bitmap* capture);
+    // Puts the frame over the whole of another target (scaled smoothly when
+    // the sizes differ), leaving that one bound.
+    void StretchInto(GlState& gl, RenderTarget& into);
     // The frame as opaque ARGB, top row first, into an ARGB8888 bitmap of
     // the frame's size.
     void Read(GlState& gl, reride::Bitmap& argb);
 
 private:
     bool Allocate(GlState& gl, int width, int height, int samples);
+    // The colour (resolved) over rect of the framebuffer bound for drawing,
+    // which is given to be bound for reading too afterwards.
+    void CopyInto(GLuint framebuffer, const PixelRect& rect);
     // The multisampled drawing into the colour texture.
     void Resolve(GlState& gl);
 
@@ -69,7 +72,6 @@ private:
     GLenum depthFormat_ = 0;
     int width_ = 0;
     int height_ = 0;
-    GLint filter_ = GL_NEAREST; // the colour texture's, as sampled by Present
 };
 
 } // namespace vodu

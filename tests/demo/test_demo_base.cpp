@@ -154,6 +154,41 @@ TEST_P(SortEveryFrame, DecidesWhetherAChangedPriorityReordersTheObjects)
 
 INSTANTIATE_TEST_SUITE_P(DemoBase, SortEveryFrame, ::testing::Values(0, 1));
 
+TEST_F(DemoFixture, FlatLayerBeginsAfterTheLastObjectThatDraws3DNow)
+{
+    // Objects a, b, c in that order; "probe3d" draws 3D before 100 ms.
+    const struct {
+        const char* what;
+        const char* types[3];
+        uint32_t time;
+        std::vector<std::string> order;
+    } cases[] = {
+        {"after the 3D object", {"probe", "probe3d", "probe"}, 7, {"a", "b", "flat", "c"}},
+        {"after the last of two", {"probe3d", "probe3d", "probe"}, 7, {"a", "b", "flat", "c"}},
+        {"not at all when the 3D is last", {"probe", "probe", "probe3d"}, 7, {"a", "b", "c"}},
+        {"at once when the 3D is off", {"probe", "probe3d", "probe"}, 200, {"flat", "a", "b", "c"}},
+        {"at once without 3D", {"probe", "probe", "probe"}, 7, {"flat", "a", "b", "c"}},
+    };
+    for (const auto& c : cases) {
+        std::string script = "<DEMO><CONFIG endframe=\"1000\"><IMPORT><DLL name=\"qmtest_DemoProbe\"/></IMPORT></CONFIG>";
+        for (int i = 0; i < 3; ++i)
+            script += std::string("<SCENEOBJECT type=\"") + c.types[i] + "\" name=\"" + char('a' + i) +
+                      "\" priority=\"" + std::to_string(i) + "\"/>";
+        ASSERT_TRUE(LoadScript(script + "</DEMO>")) << c.what;
+        const size_t before = LogLines().size();
+        demo_->Render(c.time);
+        std::vector<std::string> order;
+        const std::vector<std::string> lines = LogLines();
+        for (size_t i = before; i < lines.size(); ++i) {
+            if (lines[i] == "device BeginOverlay()")
+                order.push_back("flat");
+            else if (lines[i].rfind("probe ", 0) == 0 && lines[i].find(" update ") != std::string::npos)
+                order.push_back(lines[i].substr(6, 1));
+        }
+        EXPECT_EQ(c.order, order) << c.what;
+    }
+}
+
 TEST_F(DemoFixture, PriorityThatIsNoNumberSortsLastWithoutHarm)
 {
     ASSERT_TRUE(LoadScript("<DEMO><CONFIG endframe=\"10\" sortsos=\"1\"><IMPORT><DLL name=\"qmtest_DemoProbe\"/>"

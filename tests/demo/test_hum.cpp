@@ -85,6 +85,7 @@ TEST_F(Hum, InitializesAndDrawsWithExactlyTheseDeviceCalls)
     device_->ClearCalls();
     demo_->Render(600);
     const std::vector<std::string> render{
+        "BeginOverlay()", // the hum draws no 3D: all of it is the flat layer
         "SetOrthoProjection(-1, 1, 0.75, -0.75, -1, 1)",
         "ResetTransform(2)",
         "ResetTransform(1)",

@@ -2,7 +2,7 @@
 // at two sizes agrees once the large one is scaled down, while the large one
 // holds edges the small one cannot; viewports land where the design puts
 // them; pictures drawn larger keep their key colour out; multisampling
-// smooths 3D edges.
+// smooths 3D edges; at a lower render scale only the 3D has fewer pixels.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -170,21 +170,51 @@ TEST_F(ResolutionTest, MultisamplingSmoothsEdgesWhereAsked)
     }
 }
 
-TEST_F(ResolutionTest, FixedScaleDrawsFewerPixelsButTheSameDesign)
+TEST_F(ResolutionTest, AtAFixedScaleThe3DHasFewerPixelsAndTheFlatLayerAll)
 {
     Open(1280, 960);
+    DrawScene();
+    const auto fullFrame = Read(1280, 960);
+    const reride::Bitmap& full = *fullFrame;
+    device_->Present(kPresentFrame);
+
     device_->SetRenderScale(0.5f, 1.0f / 60);
     DrawScene();
-    // At half the window's resolution the frame is 640 x 480 again: its
-    // slanted edge has no steps in between.
-    const auto grabbed = Read(640, 480);
-    const reride::Bitmap& frame = *grabbed;
-    EXPECT_EQ(0, Between(frame, 0xFFFFFF, 0x0000FF, 90, 50, 430, 410));
-    EXPECT_TRUE(devtest::NearColor(0x00FF00, frame.GetPixel(500, 50), 0));
+    const auto halfFrame = Read(1280, 960);
+    const reride::Bitmap& half = *halfFrame;
+    // The triangle was drawn at 640 x 480 and stretched: its edge is soft,
+    // where drawn at the window's resolution it has no steps in between.
+    EXPECT_EQ(0, Between(full, 0xFFFFFF, 0x0000FF, 180, 100, 860, 820));
+    EXPECT_GT(Between(half, 0xFFFFFF, 0x0000FF, 180, 100, 860, 820), 300);
+    // The viewport's square still lands where the design puts it.
+    EXPECT_TRUE(devtest::NearColor(0x00FF00, half.GetPixel(1010, 110), 0));
+    // The picture is the flat layer: drawn at the window's resolution, the
+    // very pixels of the full-scale frame.
+    int differ = 0;
+    for (int y = 600; y < 640; ++y)
+        for (int x = 1000; x < 1040; ++x)
+            differ += (full.GetPixel(x, y) & 0xFFFFFF) != (half.GetPixel(x, y) & 0xFFFFFF);
+    EXPECT_EQ(0, differ);
+    device_->Present(kPresentFrame);
+
+    // A frame that only draws a picture (the player's indicator while a
+    // song loads) draws it over the frame shown last.
+    std::unique_ptr<reride::Bitmap> picture(Solid(10, 10, 0xFFFFFF00));
+    DeviceImage* image = device_->CreateImage(picture.get(), 0);
+    device_->DrawImage(kImageCopy, image, 0, 0);
+    image->Release();
+    const auto nextFrame = Read(1280, 960);
+    EXPECT_TRUE(devtest::NearColor(0xFFFF00, nextFrame->GetPixel(5, 5), 0));
+    differ = 0;
+    for (int y = 40; y < 960; y += 3)
+        for (int x = 40; x < 1280; x += 3)
+            differ += (nextFrame->GetPixel(x, y) & 0xFFFFFF) != (half.GetPixel(x, y) & 0xFFFFFF);
+    EXPECT_EQ(0, differ) << "the frame under the picture";
 }
 
-// A grey 1 x picture whose finer variants are a black and white checker:
-// which one the frame shows tells which was drawn.
+// A grey 1 x picture whose finer variants are a black and white checker of
+// two-pixel squares (coarse enough to outlive a mipmap level): which one the
+// frame shows tells which was drawn.
 class DetailTest : public ResolutionTest {
 protected:
     std::string Picture(const std::vector<std::pair<int, int>>& variants)
@@ -197,7 +227,7 @@ protected:
             reride::Bitmap checker(size, size, reride::PixelFormat::ARGB8888());
             for (int y = 0; y < size; ++y)
                 for (int x = 0; x < size; ++x)
-                    checker.SetPixel(x, y, (x + y) % 2 ? 0xFFFFFFFF : 0xFF000000);
+                    checker.SetPixel(x, y, (x / 2 + y / 2) % 2 ? 0xFFFFFFFF : 0xFF000000);
             checker.SaveImage((dir_.Path() + "/pic@" + std::to_string(factor) + "x.png").c_str());
         }
         return name;

@@ -131,7 +131,10 @@ TEST_F(Panel, StillBackgroundOnlyWithoutEffects)
     Run();
     device_->ClearCalls();
     Frame(0, 0, false);
-    EXPECT_EQ("DrawImage(1, " + background + ", 0, 0)", device_->Calls().front()); // first, no depth clear
+    // First, and in the flat layer: no 3D, no depth clear.
+    const std::vector<std::string> first{"BeginOverlay()", "DrawImage(1, " + background + ", 0, 0)"};
+    ASSERT_GE(device_->Calls().size(), first.size());
+    EXPECT_EQ(first, std::vector<std::string>(device_->Calls().begin(), device_->Calls().begin() + 2));
     EXPECT_EQ(0u, device_->Count("Clear("));
 }
 

@@ -172,6 +172,7 @@ TEST_F(Startup, DeviceSetUpAndLoadingPictureCentred)
         "SetViewport(0, 0, 640, 480, 0, 1)",
         "Resize(0, 0)",
         "LoadImage(res.pak/loading.png, 0) -> img#1",
+        "BeginOverlay()", // at the screen's resolution, whatever the 3D's
         "SetClearColor(0x00000000)",
         "Clear(1)",
         "DrawImage(1, img#1, 270, 215)", // a 100 x 50 picture

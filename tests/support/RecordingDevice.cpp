@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "reride/Debug.h"
 #include "reride/Exception.h"
 
 namespace qmtest {
@@ -221,6 +222,12 @@ void RecordingDevice::Clear(uint32_t mask) { Record("Clear(" + Int(mask) + ")");
 void RecordingDevice::BeginScene() { Record("BeginScene()"); }
 void RecordingDevice::EndScene() { Record("EndScene()"); }
 void RecordingDevice::Present(int flags) { Record("Present(" + Int(flags) + ")"); }
+
+void RecordingDevice::BeginOverlay()
+{
+    Record("BeginOverlay()");
+    reride::dprintf("device BeginOverlay()");
+}
 
 void RecordingDevice::SetViewport(const Viewport& v)
 {

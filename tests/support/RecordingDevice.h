@@ -60,6 +60,9 @@ public:
     void EnableColorKey(DeviceImage* image, bool on) override;
     void DrawImage(int mode, DeviceImage* image, int x, int y) override;
     int GetDetailFactor() const override { return detailFactor; }
+    // Recorded, and written to the debug log too, so that its place among
+    // what others log shows.
+    void BeginOverlay() override;
     void SetImageDetail(DeviceImage* image, const reride::Bitmap* detail, int factor) override;
 
     Texture* LoadTexture(const char* name, uint32_t flags) override;

@@ -279,8 +279,19 @@ void DemoBase::Render(uint32_t time)
 {
     if (sortEveryFrame_ && !objects_.empty())
         SortObjects();
-    for (SceneObject* object : objects_)
-        object->Update(time);
+    // The flat layer begins after the last object that draws 3D now (at
+    // once when none does; not at all when that object is the last).
+    size_t flatFrom = 0;
+    for (size_t i = objects_.size(); i-- > 0;)
+        if (objects_[i]->Draws3DAt(time)) {
+            flatFrom = i + 1;
+            break;
+        }
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        if (i == flatFrom && device_)
+            device_->BeginOverlay();
+        objects_[i]->Update(time);
+    }
     if (screenshotPending_) {
         SaveScreenshot();
         screenshotPending_ = false;

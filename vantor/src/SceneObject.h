@@ -65,6 +65,14 @@ public:
     virtual void Save(reride::TiXmlNode* parent) const;
     // A derived type writes its CONFIG element here.
     virtual void SaveConfig(reride::TiXmlNode* element) const { (void)element; }
+    // Whether the object draws depth-tested 3D at the time. Everything up to
+    // the last such object is drawn at the resolution the frame rate allows;
+    // what is drawn over it is the flat layer, at the screen's own.
+    virtual bool Draws3DAt(uint32_t time)
+    {
+        (void)time;
+        return false;
+    }
 
     float priority = 0.0f;
     reride::String name;

@@ -83,6 +83,12 @@ void SO_3DScene::Update(uint32_t time)
     Render();
 }
 
+bool SO_3DScene::Draws3DAt(uint32_t time)
+{
+    tracks_[kActive].Evaluate(time);
+    return device && tracks_[kActive].current.intValue != 0;
+}
+
 void SO_3DScene::Render()
 {
     if (!device)

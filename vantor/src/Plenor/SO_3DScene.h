@@ -23,6 +23,7 @@ public:
     void SaveTracks(reride::TiXmlNode* element) const override;
     void SaveConfig(reride::TiXmlNode* element) const override;
     void Update(uint32_t time) override;
+    bool Draws3DAt(uint32_t time) override;
     int GetTrackCount() const override { return tracks_.Count(); }
     vantor::AnimationTrack* GetTrack(int index) override { return tracks_.Get(index); }
 
