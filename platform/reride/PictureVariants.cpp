@@ -4,6 +4,10 @@
 #include <cmath>
 #include <filesystem>
 
+#include <SDL.h>
+
+#include "Bitmap.h"
+#include "Exception.h"
 #include "Package.h"
 
 namespace reride {
@@ -42,6 +46,22 @@ bool PictureExists(const std::string& name)
         return Package::Exists(name.c_str());
     std::error_code error;
     return std::filesystem::is_regular_file(name, error);
+}
+
+bool ReadPictureVariant(const PictureVariant& variant, int width, int height, Bitmap& into)
+{
+    try {
+        into.LoadImage(variant.name.c_str());
+    } catch (const Exception& error) {
+        SDL_Log("%s is left aside: %s", variant.name.c_str(), error.GetMessage());
+        return false;
+    }
+    if (into.GetWidth() != width * variant.factor || into.GetHeight() != height * variant.factor) {
+        SDL_Log("%s is left aside: %d x %d pixels, not %d times %d x %d", variant.name.c_str(), into.GetWidth(),
+                into.GetHeight(), variant.factor, width, height);
+        return false;
+    }
+    return true;
 }
 
 } // namespace reride

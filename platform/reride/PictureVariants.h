@@ -27,4 +27,11 @@ int PictureFactorFor(double scale);
 // Whether a picture of that name can be read: a package member, or a file.
 bool PictureExists(const std::string& name);
 
+class Bitmap;
+
+// Reads a variant into `into` when it can be read and is exactly `factor`
+// times width x height; otherwise logs why it is left aside and answers
+// false (into then holds nothing worth keeping).
+bool ReadPictureVariant(const PictureVariant& variant, int width, int height, Bitmap& into);
+
 } // namespace reride

@@ -555,8 +555,18 @@ Texture* DeviceGl::LoadTexture(const char* name, uint32_t)
     }
     reride::Bitmap picture;
     picture.LoadImage(name);
+    // The finest variant the screen wants goes in the picture's place; the
+    // texture keeps the picture's size, so nothing but the detail changes.
+    reride::Bitmap finer;
+    const reride::Bitmap* upload = &picture;
+    for (const reride::PictureVariant& variant : reride::PictureVariants(name, CeilingScale()))
+        if (reride::PictureExists(variant.name) &&
+            reride::ReadPictureVariant(variant, picture.GetWidth(), picture.GetHeight(), finer)) {
+            upload = &finer;
+            break;
+        }
     Use();
-    TextureGl* texture = TextureGl::Create(registry_, picture, maxTextureSize_);
+    TextureGl* texture = TextureGl::Create(registry_, *upload, maxTextureSize_, picture.GetWidth(), picture.GetHeight());
     if (!texture)
         throw reride::Exception("Device3D::LoadTexture", (std::string(name) + ": no texture can hold this picture").c_str(),
                                 kUnit);

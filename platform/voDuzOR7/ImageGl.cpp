@@ -8,6 +8,7 @@
 #include "GlState.h"
 #include "PixelUpload.h"
 #include "reride/Exception.h"
+#include "reride/PictureVariants.h"
 
 namespace vodu {
 
@@ -93,18 +94,10 @@ void ImageGl::SetDetailFile(const std::string& file, int factor)
 
 void ImageGl::ReadDetailFile()
 {
-    const std::string file = std::move(detailFile_);
-    detailFile_.clear();
     auto detail = std::make_unique<reride::Bitmap>();
-    try {
-        detail->LoadImage(file.c_str());
-    } catch (const reride::Exception& error) {
-        SDL_Log("%s is left aside: %s", file.c_str(), error.GetMessage());
-        return;
-    }
-    if (detail->GetWidth() != GetWidth() * detailFactor_ || detail->GetHeight() != GetHeight() * detailFactor_) {
-        SDL_Log("%s is left aside: %d x %d pixels, not %d times %d x %d", file.c_str(), detail->GetWidth(),
-                detail->GetHeight(), detailFactor_, GetWidth(), GetHeight());
+    if (!reride::ReadPictureVariant(reride::PictureVariant{detailFile_, detailFactor_}, GetWidth(), GetHeight(),
+                                    *detail)) {
+        detailFile_.clear(); // left aside for good
         return;
     }
     detail_ = std::move(detail);
@@ -149,16 +142,18 @@ GLuint ImageGl::Prepare(GlState& gl, bool smooth)
     if (!Owner() || IsEmpty())
         return 0;
     // The finer picture stands in while this one's pixels are as loaded.
-    if (smooth && !detailFile_.empty() && detailVersion_ == GetVersion())
-        ReadDetailFile();
-    const bool detailed = smooth && detail_ && detailVersion_ == GetVersion();
+    const bool wantDetail = smooth && detailVersion_ == GetVersion() && (detail_ || !detailFile_.empty());
     const bool fresh = uploaded_ && uploadedVersion_ == GetVersion() && uploadedKeyOn_ == keyOn_ &&
-                       (!keyOn_ || uploadedKey_ == key_) && uploadedDetail_ == detailed;
+                       (!keyOn_ || uploadedKey_ == key_) && uploadedDetail_ == wantDetail;
     const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
     if (fresh) {
         SetFilter(gl, slots_[current_], filter);
         return slots_[current_].name;
     }
+
+    if (wantDetail && !detail_)
+        ReadDetailFile();
+    const bool detailed = wantDetail && detail_;
 
     // What is solid and what is cut out is always told in this picture's
     // own pixels: the drawing places rectangles of them.
@@ -201,6 +196,13 @@ GLuint ImageGl::Prepare(GlState& gl, bool smooth)
     uploadedKeyOn_ = keyOn_;
     uploadedKey_ = key_;
     uploadedDetail_ = detailed;
+    if (detailed && !detailFile_.empty()) {
+        // A finer picture from a file is read again should it be needed
+        // again; its pixels, nine times this one's, are not kept meanwhile.
+        detail_.reset();
+        keyed_ = std::vector<uint32_t>();
+        scratch_.SetImage(0, 0, reride::PixelFormat::ARGB8888());
+    }
     return slot.name;
 }
 

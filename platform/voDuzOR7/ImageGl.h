@@ -81,7 +81,7 @@ private:
     uint32_t uploadedKey_ = 0;
     bool uploadedDetail_ = false;
     std::unique_ptr<reride::Bitmap> detail_;
-    std::string detailFile_; // still to be read into detail_
+    std::string detailFile_; // where detail_ is read from, when it is a file
     int detailFactor_ = 1;
     uint32_t detailVersion_ = 0;
     reride::Bitmap scratch_;

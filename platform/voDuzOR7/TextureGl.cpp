@@ -8,7 +8,8 @@
 
 namespace vodu {
 
-TextureGl* TextureGl::Create(ResourceRegistry& owner, const reride::Surface& picture, int maxSize)
+TextureGl* TextureGl::Create(ResourceRegistry& owner, const reride::Surface& picture, int maxSize, int width,
+                             int height)
 {
     if (picture.IsEmpty() || maxSize <= 0)
         return nullptr;
@@ -24,7 +25,8 @@ TextureGl* TextureGl::Create(ResourceRegistry& owner, const reride::Surface& pic
         source = &shrunk;
     }
 
-    TextureGl* texture = new TextureGl(owner, picture.GetWidth(), picture.GetHeight());
+    TextureGl* texture = new TextureGl(owner, width > 0 ? width : picture.GetWidth(),
+                                       height > 0 ? height : picture.GetHeight());
     glGenTextures(1, &texture->name_);
     gl.EditTexture(texture->name_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, kDefaultSampler.wrapS);

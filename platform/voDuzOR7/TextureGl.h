@@ -36,8 +36,10 @@ class TextureGl : public Texture, public GlResource {
 public:
     // Null for an empty picture or when OpenGL cannot hold it. Pictures
     // larger than maxSize are scaled down to fit; the texture still reports
-    // the picture's size and (u, v) 0..1 still covers all of it.
-    static TextureGl* Create(ResourceRegistry& owner, const reride::Surface& picture, int maxSize);
+    // the picture's size and (u, v) 0..1 still covers all of it. A finer
+    // variant of a picture reports the picture's size (width, height).
+    static TextureGl* Create(ResourceRegistry& owner, const reride::Surface& picture, int maxSize, int width = 0,
+                             int height = 0);
 
     int GetWidth() const override { return width_; }
     int GetHeight() const override { return height_; }

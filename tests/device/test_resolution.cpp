@@ -242,6 +242,28 @@ protected:
             image->SetPixel(0, 0, 0xFF808080); // the same colour, but the caller wrote to it
         device_->DrawImage(1, image, 100, 100);
         image->Release();
+        return NotGreyDrawn(width, height);
+    }
+    // The same with the picture as a texture on a quad of its own size.
+    int NotGreyAsTexture(const std::string& file, int width, int height)
+    {
+        device_->SetClearColor(0xFF0000FF);
+        device_->Clear(1);
+        Texture* texture = device_->LoadTexture(file.c_str(), 0);
+        EXPECT_EQ(16, texture->GetWidth()) << "the picture's own size";
+        EXPECT_EQ(16, texture->GetHeight());
+        device_->BeginScene();
+        PixelSpace();
+        device_->SetTexture(0, texture);
+        TexturedQuad(100, 100, 100 + static_cast<float>(texture->GetWidth()),
+                     100 + static_cast<float>(texture->GetHeight()), 0xFFFFFFFF);
+        device_->SetTexture(0, nullptr);
+        device_->EndScene();
+        texture->Release();
+        return NotGreyDrawn(width, height);
+    }
+    int NotGreyDrawn(int width, int height)
+    {
         const auto frame = Read(width, height);
         const int scale = width / 640;
         int n = 0;
@@ -279,7 +301,40 @@ TEST_F(DetailTest, FinerVariantsAreDrawnWhereTheyFitTheScreen)
             EXPECT_GT(notGrey, 100) << c.what;
         else
             EXPECT_EQ(0, notGrey) << c.what;
+        if (c.touch)
+            continue; // a texture is not written to
+        // Textures take the same variant, and keep the picture's size.
+        const int notGreyTexture = NotGreyAsTexture(file, c.window, c.window * 3 / 4);
+        if (c.detailed)
+            EXPECT_GT(notGreyTexture, 100) << c.what << ", as a texture";
+        else
+            EXPECT_EQ(0, notGreyTexture) << c.what << ", as a texture";
     }
+}
+
+TEST_F(DetailTest, FinerVariantComesBackAfterThePictureShowedAtItsOwnSize)
+{
+    // The finer pixels are not kept once uploaded: drawn at 1 x in between,
+    // the picture reads them again when it is drawn larger once more.
+    Open(1280, 960);
+    DeviceImage* image = device_->LoadImage(Picture({{2, 32}}).c_str(), 0);
+    const struct {
+        int window;
+        bool detailed;
+    } steps[] = {{1280, true}, {640, false}, {1280, true}};
+    for (const auto& step : steps) {
+        device_->Resize(step.window, step.window * 3 / 4);
+        device_->SetClearColor(0xFF0000FF);
+        device_->Clear(1);
+        device_->DrawImage(1, image, 100, 100);
+        const int notGrey = NotGreyDrawn(step.window, step.window * 3 / 4);
+        if (step.detailed)
+            EXPECT_GT(notGrey, 100) << step.window;
+        else
+            EXPECT_EQ(0, notGrey) << step.window;
+        device_->Present(kPresentFrame);
+    }
+    image->Release();
 }
 
 } // namespace
