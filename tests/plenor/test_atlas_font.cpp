@@ -56,6 +56,51 @@ TEST(AtlasFont, BlocksBetweenTransparentColumnsAreTheGlyphs)
     EXPECT_FLOAT_EQ(4 / 16.0f, font->GetGlyph('C').vMax);
 }
 
+TEST(AtlasFont, FinerStripGivesTheGlyphsPixelsAndTheStripTheirMeasure)
+{
+    // Abc(true) at twice the size, and ways of not being that.
+    auto fine = [](int height, int widthOfB, bool splitB) {
+        Strip strip(height);
+        strip.Gap(2).Columns(6, 255).Gap(2);
+        if (splitB)
+            strip.Columns(4, 255).Gap(2).Columns(4, 255);
+        else
+            strip.Columns(widthOfB, 255).Gap(10 - widthOfB);
+        strip.Gap(4).Columns(4, 255).Gap(2);
+        return strip;
+    };
+    const struct {
+        const char* what;
+        Strip finer;
+        int factor; // in use
+    } cases[] = {
+        {"twice as fine", fine(8, 10, false), 2},
+        {"a glyph of another width", fine(8, 7, false), 1},
+        {"a glyph split in two", fine(8, 10, true), 1},
+        {"another height", fine(7, 10, false), 1},
+    };
+    for (const auto& c : cases) {
+        DeviceHolder d;
+        reride::Bitmap* strip = Abc(true).Make();
+        reride::Bitmap* finer = c.finer.Make();
+        plenor::AtlasFont* font = new plenor::AtlasFont(d.device, *strip, "ABC", 16, 0, finer, 2);
+        strip->Release();
+        finer->Release();
+        EXPECT_EQ(c.factor, font->GetDetailFactor()) << c.what;
+        // Measured in the strip's pixels whichever glyphs are drawn ...
+        EXPECT_EQ(3, font->GetGlyph('A').width) << c.what;
+        EXPECT_EQ(5, font->GetGlyph('B').width) << c.what;
+        EXPECT_EQ(4, font->GetGlyphHeight()) << c.what;
+        // ... and the atlas holds the glyphs at the size they were taken.
+        ASSERT_EQ(1u, d->Textures().size()) << c.what;
+        const float side = static_cast<float>(d->Textures()[0]->GetWidth());
+        const plenor::GlyphRecord& a = font->GetGlyph('A');
+        EXPECT_FLOAT_EQ(3.0f * c.factor, (a.uMax - a.uMin) * side) << c.what;
+        EXPECT_FLOAT_EQ(4.0f * c.factor, (a.vMax - a.vMin) * side) << c.what;
+        font->Release();
+    }
+}
+
 TEST(AtlasFont, StripsThatMakeNoFont)
 {
     DeviceHolder d;

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+
+#include "reride/PictureVariants.h"
 
 namespace plenor {
 
@@ -11,13 +14,23 @@ AtlasFont::AtlasFont(Device3D* device, const char* fontFile, const char* chars, 
 {
     reride::Bitmap strip;
     strip.LoadImage(fontFile ? fontFile : "");
-    Build(device, strip, chars ? chars : "");
+    reride::Bitmap finer;
+    int factor = 1;
+    const double scale = device ? device->GetDetailFactor() : 1;
+    for (const reride::PictureVariant& variant : reride::PictureVariants(fontFile ? fontFile : "", scale))
+        if (reride::PictureExists(variant.name) &&
+            reride::ReadPictureVariant(variant, strip.GetWidth(), strip.GetHeight(), finer)) {
+            factor = variant.factor;
+            break;
+        }
+    Build(device, strip, chars ? chars : "", factor > 1 ? &finer : nullptr, factor);
 }
 
-AtlasFont::AtlasFont(Device3D* device, const reride::Bitmap& strip, const char* chars, int spaceWidth, int spacing)
+AtlasFont::AtlasFont(Device3D* device, const reride::Bitmap& strip, const char* chars, int spaceWidth, int spacing,
+                     const reride::Bitmap* finer, int factor)
     : spaceWidth_(spaceWidth), spacing_(spacing)
 {
-    Build(device, strip, chars ? chars : "");
+    Build(device, strip, chars ? chars : "", finer, factor);
 }
 
 AtlasFont::~AtlasFont()
@@ -25,11 +38,11 @@ AtlasFont::~AtlasFont()
     reride::SafeRelease(texture_);
 }
 
-int AtlasFont::AtlasSide(int64_t glyphArea)
+int AtlasFont::AtlasSide(int64_t glyphArea, int maxSide)
 {
     // Room for the glyphs plus a fifth or so lost at the shelves' ends.
     const int64_t s = static_cast<int64_t>(std::sqrt(static_cast<double>(glyphArea) * 1.21));
-    for (int side = 16; side <= kMaxAtlasSide; side *= 2)
+    for (int side = 16; side <= maxSide; side *= 2)
         if (s < side)
             return side;
     return 0;
@@ -40,7 +53,8 @@ void AtlasFont::ClearGlyphs()
     std::fill(std::begin(glyphs_), std::end(glyphs_), GlyphRecord());
 }
 
-void AtlasFont::Build(Device3D* device, const reride::Bitmap& strip, const std::string& chars)
+void AtlasFont::Build(Device3D* device, const reride::Bitmap& strip, const std::string& chars,
+                      const reride::Bitmap* finer, int factor)
 {
     glyphHeight_ = strip.GetHeight();
     SetColor(0xFFFFFFFFu);
@@ -57,6 +71,11 @@ void AtlasFont::Build(Device3D* device, const reride::Bitmap& strip, const std::
         glyphs_[static_cast<unsigned char>(chars[g])].width += spans[g].width;
         area += static_cast<int64_t>(glyphHeight_) * spans[g].width;
     }
+    if (finer && factor > 1 && finer->GetWidth() == strip.GetWidth() * factor &&
+        BuildFiner(device, *finer, factor, chars, spans)) {
+        glyphs_[static_cast<unsigned char>(' ')].width = spaceWidth_;
+        return;
+    }
 
     const int side = AtlasSide(area);
     if (side == 0) {
@@ -64,7 +83,7 @@ void AtlasFont::Build(Device3D* device, const reride::Bitmap& strip, const std::
         return;
     }
     reride::Bitmap atlas(side, side, strip.GetFormat());
-    if (!Pack(strip, chars, spans, threshold, atlas)) {
+    if (!Pack(strip, chars, spans, threshold, 1, atlas)) {
         ClearGlyphs();
         return;
     }
@@ -73,24 +92,58 @@ void AtlasFont::Build(Device3D* device, const reride::Bitmap& strip, const std::
     glyphs_[static_cast<unsigned char>(' ')].width = spaceWidth_;
 }
 
+bool AtlasFont::BuildFiner(Device3D* device, const reride::Bitmap& finer, int factor, const std::string& chars,
+                           const std::vector<GlyphSpan>& spans)
+{
+    if (!IsArgbStrip(finer) || finer.GetHeight() != glyphHeight_ * factor)
+        return false;
+    const std::vector<uint8_t> strengths = ColumnStrengths(finer);
+    const int threshold = FindGlyphThreshold(strengths, chars.size());
+    if (threshold == 0)
+        return false;
+    const std::vector<GlyphSpan> fine = ScanGlyphs(strengths, threshold, chars.size());
+    if (fine.size() != spans.size())
+        return false;
+    int64_t area = 0;
+    for (size_t g = 0; g < fine.size(); ++g) {
+        // The same glyph, up to the rounding of its edges at either size.
+        if (std::abs(fine[g].width - spans[g].width * factor) > factor)
+            return false;
+        area += static_cast<int64_t>(finer.GetHeight()) * fine[g].width;
+    }
+    const int side = AtlasSide(area, kMaxFinerAtlasSide);
+    if (side == 0)
+        return false;
+    // A failed packing leaves rectangles that the strip's own packing then
+    // sets anew.
+    reride::Bitmap atlas(side, side, finer.GetFormat());
+    if (!Pack(finer, chars, fine, threshold, factor, atlas))
+        return false;
+    if (device)
+        texture_ = device->CreateTexture(&atlas, 0);
+    detailFactor_ = factor;
+    return true;
+}
+
 bool AtlasFont::Pack(const reride::Bitmap& strip, const std::string& chars, const std::vector<GlyphSpan>& spans,
-                     int threshold, reride::Bitmap& atlas)
+                     int threshold, int factor, reride::Bitmap& atlas)
 {
     const int64_t side = atlas.GetWidth();
     const int64_t pixels = side * side;
+    const int height = strip.GetHeight();
     const uint32_t copyAbove = static_cast<uint32_t>(threshold / 2);
     const uint8_t* source = strip.GetImage();
     uint8_t* target = atlas.GetImage();
     int64_t x = 0, y = 0;
     for (size_t g = 0; g < spans.size(); ++g) {
         GlyphRecord& glyph = glyphs_[static_cast<unsigned char>(chars[g])];
-        if (x + glyph.width >= side) {
+        if (x + std::max(glyph.width * factor, spans[g].width) >= side) {
             x = 0;
-            y += glyphHeight_;
+            y += height;
         }
         const int64_t x0 = x, y0 = y;
         for (int column = spans[g].x; column < spans[g].x + spans[g].width; ++column, ++x) {
-            for (int row = 0; row < glyphHeight_; ++row) {
+            for (int row = 0; row < height; ++row) {
                 uint32_t pixel;
                 std::memcpy(&pixel, source + static_cast<size_t>(row) * strip.GetPitch() + column * 4, 4);
                 if ((pixel >> 24) <= copyAbove)
@@ -107,7 +160,7 @@ bool AtlasFont::Pack(const reride::Bitmap& strip, const std::string& chars, cons
         glyph.uMin = static_cast<float>(x0) / s;
         glyph.vMin = static_cast<float>(y0) / s;
         glyph.uMax = static_cast<float>(x) / s;
-        glyph.vMax = static_cast<float>(y0 + glyphHeight_) / s;
+        glyph.vMax = static_cast<float>(y0 + height) / s;
     }
     return true;
 }
