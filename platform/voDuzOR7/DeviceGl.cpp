@@ -200,12 +200,19 @@ void DeviceGl::BeginOverlay()
     if (overlay_)
         return;
     overlay_ = true;
-    if (target_.Width() == ceilingWidth_ && target_.Height() == ceilingHeight_)
-        return; // the 3D has the window's resolution: the flat layer goes on in it
-    if (flatRefused_ || (autoScale_ && !flatPolicy_.FullResolution()))
-        return;
     Use();
     StartFrame();
+    // The flat layer goes on in the 3D's target when that has the window's
+    // resolution, or when it cannot or should not be apart; a frame that
+    // drew nothing yet then starts from the one shown last.
+    const bool full = target_.Width() == ceilingWidth_ && target_.Height() == ceilingHeight_;
+    if (full || flatRefused_ || (autoScale_ && !flatPolicy_.FullResolution())) {
+        if (!sceneDrawn_ && flatCurrent_ && flat_.Width() > 0) {
+            flat_.StretchInto(gl_, target_);
+            GlCheck("flat layer");
+        }
+        return;
+    }
     const bool fresh = flat_.Width() != ceilingWidth_ || flat_.Height() != ceilingHeight_;
     const bool ready = flat_.Width() == 0 ? flat_.Create(gl_, depthBits_, ceilingWidth_, ceilingHeight_)
                                           : flat_.Resize(gl_, ceilingWidth_, ceilingHeight_);
@@ -215,6 +222,7 @@ void DeviceGl::BeginOverlay()
                 ceilingHeight_);
         flat_.Destroy(gl_);
         flatRefused_ = true;
+        flatCurrent_ = false;
         gl_.BindFramebuffer(target_.Framebuffer());
         GlCheck("flat layer");
         return;

@@ -198,18 +198,23 @@ TEST_F(ResolutionTest, AtAFixedScaleThe3DHasFewerPixelsAndTheFlatLayerAll)
     device_->Present(kPresentFrame);
 
     // A frame that only draws a picture (the player's indicator while a
-    // song loads) draws it over the frame shown last.
+    // song loads) draws it over the frame shown last, whether the scale
+    // stays or has just come back to the full one.
     std::unique_ptr<reride::Bitmap> picture(Solid(10, 10, 0xFFFFFF00));
     DeviceImage* image = device_->CreateImage(picture.get(), 0);
-    device_->DrawImage(kImageCopy, image, 0, 0);
+    for (const float scale : {0.5f, 1.0f}) {
+        device_->SetRenderScale(scale, 1.0f / 60);
+        device_->DrawImage(kImageCopy, image, 0, 0);
+        const auto nextFrame = Read(1280, 960);
+        EXPECT_TRUE(devtest::NearColor(0xFFFF00, nextFrame->GetPixel(5, 5), 0)) << scale;
+        differ = 0;
+        for (int y = 40; y < 960; y += 3)
+            for (int x = 40; x < 1280; x += 3)
+                differ += (nextFrame->GetPixel(x, y) & 0xFFFFFF) != (half.GetPixel(x, y) & 0xFFFFFF);
+        EXPECT_EQ(0, differ) << "the frame under the picture, at " << scale;
+        device_->Present(kPresentFrame);
+    }
     image->Release();
-    const auto nextFrame = Read(1280, 960);
-    EXPECT_TRUE(devtest::NearColor(0xFFFF00, nextFrame->GetPixel(5, 5), 0));
-    differ = 0;
-    for (int y = 40; y < 960; y += 3)
-        for (int x = 40; x < 1280; x += 3)
-            differ += (nextFrame->GetPixel(x, y) & 0xFFFFFF) != (half.GetPixel(x, y) & 0xFFFFFF);
-    EXPECT_EQ(0, differ) << "the frame under the picture";
 }
 
 // A grey 1 x picture whose finer variants are a black and white checker of
