@@ -33,9 +33,14 @@ void Generate(const std::filesystem::path& directory)
     const art::Font sansBold(FontPath("DejaVuSans-Bold.ttf").c_str());
     const art::Font serifItalic(FontPath("DejaVuSerif-Italic.ttf").c_str());
 
-    reride::Bitmap title;
-    art::ExportBitmap(demoart::DrawTitleCard(sansBold, serifItalic), title, reride::PixelFormat::ARGB8888());
-    title.SaveImage((directory / "title.png").c_str());
+    // The card, and the same card finer at two and three times its side for
+    // denser screens (title@2x.png, title@3x.png).
+    for (const int zoom : {1, 2, 3}) {
+        reride::Bitmap title;
+        art::ExportBitmap(demoart::DrawTitleCard(sansBold, serifItalic, zoom), title, reride::PixelFormat::ARGB8888());
+        const std::string name = zoom == 1 ? "title.png" : "title@" + std::to_string(zoom) + "x.png";
+        title.SaveImage((directory / name).c_str());
+    }
 
     reride::Bitmap caption;
     demoart::DrawCaptionStrip(sansBold, kCaptionSize, kCaptionHeight, kCaptionBaseline, demoart::kCaptionCharset,

@@ -9,6 +9,8 @@ namespace demoart {
 
 constexpr int kTitleCardSide = 256;
 
-art::Canvas DrawTitleCard(const art::Font& titleFont, const art::Font& subtitleFont);
+// At a zoom above 1, the same card at that many times the side, drawn in
+// finer detail for denser screens.
+art::Canvas DrawTitleCard(const art::Font& titleFont, const art::Font& subtitleFont, int zoom = 1);
 
 } // namespace demoart

@@ -111,10 +111,12 @@ float BubbleRadius(int size)
     return size * 0.5f - 1.0f;
 }
 
-art::Canvas DrawBubble(int size)
+art::Canvas DrawBubble(int size, int zoom)
 {
+    const float k = static_cast<float>(zoom);
+    const float centre = size * 0.5f * k, radius = BubbleRadius(size) * k;
+    size *= zoom;
     art::Canvas canvas(size, size);
-    const float centre = size * 0.5f, radius = BubbleRadius(size);
     constexpr float kWeight = 1.0f / (kSubsamples * kSubsamples);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {

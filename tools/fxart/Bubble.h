@@ -11,7 +11,9 @@ namespace fxart {
 // A size x size picture. The disc is centred with radius BubbleRadius(size);
 // everything outside it, and so the whole outermost pixel ring, is fully
 // transparent, because filtering must never pull in a neighbouring texel.
-art::Canvas DrawBubble(int size);
+// At a zoom above 1, the same bubble at that many times the size, drawn in
+// finer detail for denser screens (its clear ring as many pixels wide).
+art::Canvas DrawBubble(int size, int zoom = 1);
 
 float BubbleRadius(int size);
 

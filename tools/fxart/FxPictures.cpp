@@ -10,11 +10,14 @@ namespace fxart {
 
 namespace {
 
-void WriteBubble(int size, const std::filesystem::path& file)
+// The bubble at the zoom: its colour bled as far out as its clear ring
+// (zoom pixels) and the filter's reach beyond it, which grow together.
+void WriteBubble(int size, int zoom, const std::filesystem::path& file)
 {
-    const art::Canvas canvas = DrawBubble(size);
+    const art::Canvas canvas = DrawBubble(size, zoom);
+    size *= zoom;
     std::vector<uint8_t> rgba = canvas.ToRgba8();
-    BleedIntoTransparent(rgba, size, size, 2);
+    BleedIntoTransparent(rgba, size, size, 2 * zoom);
     std::vector<uint32_t> argb(rgba.size() / 4);
     for (size_t i = 0; i < argb.size(); ++i) {
         const uint8_t* p = &rgba[i * 4];
@@ -28,6 +31,11 @@ void WriteBubble(int size, const std::filesystem::path& file)
 
 } // namespace
 
+std::string FinerBubbleFile(size_t n, int zoom)
+{
+    return "bubble" + std::to_string(n) + "@" + std::to_string(zoom) + "x.png";
+}
+
 const std::vector<int>& BubbleSizes()
 {
     static const std::vector<int> sizes = {16, 32, 48};
@@ -39,8 +47,13 @@ std::vector<std::string> WriteFxPictures(const std::filesystem::path& directory)
     std::vector<std::string> names;
     for (size_t i = 0; i < BubbleSizes().size(); ++i) {
         names.push_back("bubble" + std::to_string(i + 1) + ".png");
-        WriteBubble(BubbleSizes()[i], directory / names.back());
+        WriteBubble(BubbleSizes()[i], 1, directory / names.back());
     }
+    for (size_t i = 0; i < BubbleSizes().size(); ++i)
+        for (const int zoom : {2, 3}) {
+            names.push_back(FinerBubbleFile(i + 1, zoom));
+            WriteBubble(BubbleSizes()[i], zoom, directory / names.back());
+        }
 
     reride::Bitmap background;
     art::ExportBitmap(DrawLiquidBackground(kBackgroundWidth, kBackgroundHeight), background,

@@ -1,6 +1,7 @@
 #include "DemoPictures.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "art/Effects.h"
 #include "art/Stroke.h"
@@ -13,9 +14,24 @@ using art::Hex;
 using art::Paint;
 using art::Path;
 
+namespace {
+
+// The sides whose pixels the fixed widths and offsets below are measured in;
+// a larger picture grows them in proportion, so it is the same drawing.
+constexpr float kTileUnitSide = 64;
+constexpr float kCardUnitSide = 256;
+
+int Offset(float n, float px)
+{
+    return static_cast<int>(std::lround(n * px));
+}
+
+} // namespace
+
 art::Canvas DrawHumTile(int side)
 {
     const float s = static_cast<float>(side);
+    const float px = s / kTileUnitSide;
     art::Canvas tile(side, side);
     tile.Clear(Hex(0x000000));
     // A diamond through the edge midpoints; drawn again shifted by a whole
@@ -26,15 +42,15 @@ art::Canvas DrawHumTile(int side)
             const float ox = dx * s, oy = dy * s;
             lattice.AddPolygon({{ox + s / 2, oy}, {ox + s, oy + s / 2}, {ox + s / 2, oy + s}, {ox, oy + s / 2}});
         }
-    tile.Fill(art::Stroke(lattice, 1.2f), Hex(base::kTeal, 0.55f));
+    tile.Fill(art::Stroke(lattice, 1.2f * px), Hex(base::kTeal, 0.55f));
     // Gold points where the lines cross: the edge midpoints, shared by the
     // neighbouring tiles, and a fainter one at the centre.
     Path points;
     for (const art::Point p : {art::Point{s / 2, 0}, art::Point{s, s / 2}, art::Point{s / 2, s}, art::Point{0, s / 2}})
-        points.AddCircle(p.x, p.y, 2.2f);
+        points.AddCircle(p.x, p.y, 2.2f * px);
     tile.Fill(points, Hex(base::kGoldDark, 0.9f));
     Path centre;
-    centre.AddCircle(s / 2, s / 2, 1.4f);
+    centre.AddCircle(s / 2, s / 2, 1.4f * px);
     tile.Fill(centre, Hex(base::kBlue));
     return tile;
 }
@@ -42,6 +58,7 @@ art::Canvas DrawHumTile(int side)
 art::Canvas DrawEmblemCard(int side)
 {
     const float s = static_cast<float>(side);
+    const float px = s / kCardUnitSide;
     art::Canvas card(side, side);
     const art::Point centre{s * 0.5f, s * 0.5f};
     const float radius = s * 0.3f;
@@ -52,10 +69,10 @@ art::Canvas DrawEmblemCard(int side)
                                    {1.0f, Hex(base::kTeal, 0.0f)}}));
     Path disc;
     disc.AddCircle(centre.x, centre.y, radius);
-    art::DropShadow(card, card.Cover(disc), Hex(0x000000, 0.7f), s / 64, 2, 4);
-    base::DrawDisc(card, centre, radius);
+    art::DropShadow(card, card.Cover(disc), Hex(0x000000, 0.7f), s / 64, Offset(2, px), Offset(4, px));
+    base::DrawDisc(card, centre, radius, px);
     const float k = radius / 54.0f; // the loading picture's proportions
-    base::DrawQuill(card, {centre.x - 40 * k, centre.y + 56 * k}, {centre.x + 60 * k, centre.y - 66 * k});
+    base::DrawQuill(card, {centre.x - 40 * k, centre.y + 56 * k}, {centre.x + 60 * k, centre.y - 66 * k}, px);
     return card;
 }
 
@@ -64,7 +81,7 @@ art::Canvas DrawDiscLabel(int side)
     const float s = static_cast<float>(side);
     art::Canvas label(side, side);
     label.Clear(Hex(base::kNight));
-    base::DrawDisc(label, {s / 2, s / 2}, s / 2);
+    base::DrawDisc(label, {s / 2, s / 2}, s / 2, s / kCardUnitSide);
     return label;
 }
 

@@ -2,6 +2,10 @@
 // disk's own emblem: the tile the "hum" object repeats over the screen, the
 // emblem card the image object shows, and the label texture of the scene's
 // disc.
+//
+// Each is drawn to the side it is given, its lines, blurs and shadows grown
+// with it, so a picture at twice the side is the same one in finer detail:
+// the variant the player shows on a screen of twice the density.
 #pragma once
 
 #include "art/Canvas.h"

@@ -39,6 +39,7 @@ constexpr char kUsage[] =
 constexpr int kTileSide = 64;
 constexpr int kEmblemSide = 256;
 constexpr int kLabelSide = 256;
+constexpr int kGlassSide = 64;
 
 std::string FontPath(const char* name)
 {
@@ -68,14 +69,28 @@ void SaveFonts(const introart::DemoFonts& fonts, const fs::path& directory)
     }
 }
 
-// The pictures both demos share the look of, drawn into one directory.
+// "tile.png" at 2 -> "tile@2x.png": the finer variant the player looks for
+// beside a picture on a denser screen; the name itself at 1.
+std::string Zoomed(const std::string& name, int k)
+{
+    if (k == 1)
+        return name;
+    const size_t dot = name.rfind('.');
+    return name.substr(0, dot) + "@" + std::to_string(k) + "x" + name.substr(dot);
+}
+
+// The pictures both demos share the look of, drawn into one directory: each
+// also at two and three times its side, in finer detail. The plain white
+// has nothing finer to show.
 void SavePictures(const fs::path& directory)
 {
-    SavePicture(introart::DrawHumTile(kTileSide), directory / introart::kFloorTileFile, false);
-    SavePicture(introart::DrawEmblemCard(kEmblemSide), directory / "emblem.png", true);
-    SavePicture(introart::DrawDiscLabel(kLabelSide), directory / introart::kDiscLabelFile, false);
+    for (const int k : {1, 2, 3}) {
+        SavePicture(introart::DrawHumTile(kTileSide * k), directory / Zoomed(introart::kFloorTileFile, k), false);
+        SavePicture(introart::DrawEmblemCard(kEmblemSide * k), directory / Zoomed("emblem.png", k), true);
+        SavePicture(introart::DrawDiscLabel(kLabelSide * k), directory / Zoomed(introart::kDiscLabelFile, k), false);
+        SavePicture(introart::DrawGlassBand(kGlassSide * k), directory / Zoomed("glass.png", k), true);
+    }
     SavePicture(introart::DrawWhite(8), directory / "white.png", false);
-    SavePicture(introart::DrawGlassBand(64), directory / "glass.png", true);
 }
 
 fs::path MakeDirectory(const fs::path& directory)

@@ -29,9 +29,14 @@ void Generate(const std::filesystem::path& directory)
     const art::Font sansBold(FontPath("DejaVuSans-Bold.ttf").c_str());
     const base::Fonts fonts{serif, serifItalic, sansBold};
 
-    reride::Bitmap loading;
-    art::ExportBitmap(base::DrawLoadingPicture(fonts), loading, reride::PixelFormat::RGB888());
-    loading.SaveImage((directory / "loading.png").c_str());
+    // The loading picture, and the same picture finer at two and three times
+    // its size for denser screens (loading@2x.png, loading@3x.png).
+    for (const int zoom : {1, 2, 3}) {
+        reride::Bitmap loading;
+        art::ExportBitmap(base::DrawLoadingPicture(fonts, zoom), loading, reride::PixelFormat::RGB888());
+        const std::string name = zoom == 1 ? "loading.png" : "loading@" + std::to_string(zoom) + "x.png";
+        loading.SaveImage((directory / name).c_str());
+    }
 
     const art::Canvas logo = base::DrawErrorLogo();
     const std::vector<uint8_t> rgba = logo.ToRgba8();

@@ -31,9 +31,15 @@ Path Sector(Point c, float inner, float outer, float from, float to)
     return p;
 }
 
+// A shadow's offset of n pixels of the picture, in whole canvas pixels.
+int Offset(float n, float px)
+{
+    return static_cast<int>(std::lround(n * px));
+}
+
 } // namespace
 
-void DrawDisc(Canvas& canvas, Point c, float r)
+void DrawDisc(Canvas& canvas, Point c, float r, float px)
 {
     Path body;
     body.AddCircle(c.x, c.y, r);
@@ -50,7 +56,7 @@ void DrawDisc(Canvas& canvas, Point c, float r)
         Path ring;
         ring.AddCircle(c.x, c.y, gr);
         const bool light = i % 2 == 0;
-        canvas.Fill(art::Stroke(ring, light ? 0.6f : 0.9f),
+        canvas.Fill(art::Stroke(ring, (light ? 0.6f : 0.9f) * px),
                     light ? Hex(kTealLight, 0.16f) : Hex(kNight, 0.35f));
     }
 
@@ -63,10 +69,10 @@ void DrawDisc(Canvas& canvas, Point c, float r)
                                                {1.0f, Hex(kMist, 0.05f)}}));
 
     // Edge: a gold rim, bright where the light falls on it.
-    art::InnerShadow(canvas, bodyMask, Hex(kTealLight, 0.35f), r * 0.04f, 1, 1);
+    art::InnerShadow(canvas, bodyMask, Hex(kTealLight, 0.35f), r * 0.04f, Offset(1, px), Offset(1, px));
     Path rim;
-    rim.AddCircle(c.x, c.y, r - 0.6f);
-    canvas.Fill(art::Stroke(rim, 1.6f), Paint::Linear({c.x - r * 0.6f, c.y - r}, {c.x + r * 0.6f, c.y + r},
+    rim.AddCircle(c.x, c.y, r - 0.6f * px);
+    canvas.Fill(art::Stroke(rim, 1.6f * px), Paint::Linear({c.x - r * 0.6f, c.y - r}, {c.x + r * 0.6f, c.y + r},
                                                       {{0.0f, Hex(kGoldLight)}, {0.5f, Hex(kGold)},
                                                        {1.0f, Hex(kGoldDark)}}));
 
@@ -74,22 +80,22 @@ void DrawDisc(Canvas& canvas, Point c, float r)
     Path label;
     label.AddCircle(c.x, c.y, labelR);
     const Mask labelMask = canvas.Cover(label);
-    art::DropShadow(canvas, labelMask, Hex(0x000000, 0.5f), r * 0.03f, 0, 1);
+    art::DropShadow(canvas, labelMask, Hex(0x000000, 0.5f), r * 0.03f, 0, Offset(1, px));
     canvas.Fill(labelMask, Paint::Radial({c.x - labelR * 0.35f, c.y - labelR * 0.4f}, labelR * 1.5f, labelR * 1.5f,
                                          {{0.0f, Hex(kGoldLight)}, {0.45f, Hex(kGold)}, {1.0f, Hex(kGoldDark)}}));
     Path labelRing;
     labelRing.AddCircle(c.x, c.y, labelR * 0.78f);
-    canvas.Fill(art::Stroke(labelRing, std::max(0.6f, r * 0.012f)), Hex(kGoldDark, 0.55f));
-    art::InnerShadow(canvas, labelMask, Hex(kGoldLight, 0.6f), labelR * 0.08f, 1, 1);
+    canvas.Fill(art::Stroke(labelRing, std::max(0.6f * px, r * 0.012f)), Hex(kGoldDark, 0.55f));
+    art::InnerShadow(canvas, labelMask, Hex(kGoldLight, 0.6f), labelR * 0.08f, Offset(1, px), Offset(1, px));
 
     Path hole;
-    hole.AddCircle(c.x, c.y, std::max(1.5f, r * 0.07f));
+    hole.AddCircle(c.x, c.y, std::max(1.5f * px, r * 0.07f));
     const Mask holeMask = canvas.Cover(hole);
     canvas.Fill(holeMask, Hex(kNight));
-    art::InnerShadow(canvas, holeMask, Hex(0x000000, 0.8f), 1.0f, 1, 1);
+    art::InnerShadow(canvas, holeMask, Hex(0x000000, 0.8f), 1.0f * px, Offset(1, px), Offset(1, px));
 }
 
-void DrawQuill(Canvas& canvas, Point nib, Point tip)
+void DrawQuill(Canvas& canvas, Point nib, Point tip, float px)
 {
     // Built along the x axis, nib at 0 and tip at `length`, then turned into place.
     const float dx = tip.x - nib.x, dy = tip.y - nib.y;
@@ -125,14 +131,16 @@ void DrawQuill(Canvas& canvas, Point nib, Point tip)
     Path shaft;
     shaft.MoveTo(0.18f * L, 0);
     shaft.QuadTo(0.6f * L, -0.01f * L, 1.0f * L, 0);
-    const float shaftWidth = std::max(1.0f, 0.018f * L);
+    const float shaftWidth = std::max(1.0f * px, 0.018f * L);
     const Mask shaftMask = canvas.Cover(art::Stroke(shaft.Transformed(place), shaftWidth, art::Cap::kRound));
 
     Mask all = vaneMask;
     all.Unite(nibMask);
     all.Unite(shaftMask);
-    art::DropShadow(canvas, all, Hex(0x000000, 0.55f), L * 0.02f, static_cast<int>(L * 0.025f),
-                    static_cast<int>(L * 0.035f));
+    // Offsets rounded as the picture's own pixels, then grown with them.
+    const float own = L / px;
+    art::DropShadow(canvas, all, Hex(0x000000, 0.55f), L * 0.02f, Offset(static_cast<int>(own * 0.025f), px),
+                    Offset(static_cast<int>(own * 0.035f), px));
 
     // Vane: ivory, shaded towards its edges and down its length.
     const Point across0 = place.Apply({0.6f * L, -0.12f * L});
@@ -148,10 +156,10 @@ void DrawQuill(Canvas& canvas, Point nib, Point tip)
         barbs.MoveTo(u * L, 0);
         barbs.QuadTo((u + 0.03f) * L, 0.03f * L, (u + 0.07f) * L, 0.08f * L);
     }
-    Mask barbMask = canvas.Cover(art::Stroke(barbs.Transformed(place), std::max(0.5f, 0.006f * L), art::Cap::kButt));
+    Mask barbMask = canvas.Cover(art::Stroke(barbs.Transformed(place), std::max(0.5f * px, 0.006f * L), art::Cap::kButt));
     barbMask.Intersect(vaneMask);
     canvas.Fill(barbMask, Hex(kGoldDark, 0.2f));
-    art::InnerShadow(canvas, vaneMask, Hex(kGoldDark, 0.45f), L * 0.012f, -1, -1);
+    art::InnerShadow(canvas, vaneMask, Hex(kGoldDark, 0.45f), L * 0.012f, -Offset(1, px), -Offset(1, px));
 
     canvas.Fill(shaftMask, Paint::Linear(place.Apply({0, -shaftWidth}), place.Apply({0, shaftWidth}),
                                          {{0.0f, Hex(kIvory)}, {1.0f, Hex(kGold)}}));
@@ -161,9 +169,9 @@ void DrawQuill(Canvas& canvas, Point nib, Point tip)
     Path slit;
     slit.MoveTo(0.02f * L, 0);
     slit.LineTo(0.12f * L, 0);
-    canvas.Fill(art::Stroke(slit.Transformed(place), std::max(0.6f, 0.006f * L), art::Cap::kButt), Hex(kNight, 0.8f));
+    canvas.Fill(art::Stroke(slit.Transformed(place), std::max(0.6f * px, 0.006f * L), art::Cap::kButt), Hex(kNight, 0.8f));
     Path vent;
-    vent.AddCircle(0.12f * L, 0, std::max(0.8f, 0.009f * L));
+    vent.AddCircle(0.12f * L, 0, std::max(0.8f * px, 0.009f * L));
     canvas.Fill(vent.Transformed(place), Hex(kNight, 0.85f));
 }
 

@@ -12,6 +12,8 @@ constexpr int kLoadingWidth = 400;
 constexpr int kLoadingHeight = 200;
 
 // Opaque; its outermost pixels are pure black so it has no visible border.
-art::Canvas DrawLoadingPicture(const Fonts& fonts);
+// At a zoom above 1, the same picture at that many times the size, drawn in
+// finer detail for denser screens.
+art::Canvas DrawLoadingPicture(const Fonts& fonts, int zoom = 1);
 
 } // namespace base
