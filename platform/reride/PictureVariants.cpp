@@ -36,8 +36,20 @@ std::vector<PictureVariant> PictureVariants(const std::string& file, double scal
         order.push_back(factor);
     std::vector<PictureVariant> variants;
     for (const int factor : order)
-        variants.push_back({file.substr(0, dot) + "@" + std::to_string(factor) + "x" + file.substr(dot), factor});
+        variants.push_back({PictureVariantName(file, factor), factor});
     return variants;
+}
+
+std::string PictureVariantName(const std::string& file, int factor)
+{
+    if (factor == 1)
+        return file;
+    const std::string suffix = "@" + std::to_string(factor) + "x";
+    const size_t dot = file.find_last_of('.');
+    const size_t slash = file.find_last_of('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return file + suffix;
+    return file.substr(0, dot) + suffix + file.substr(dot);
 }
 
 bool PictureExists(const std::string& name)

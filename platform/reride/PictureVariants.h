@@ -21,6 +21,11 @@ struct PictureVariant {
 // extension.
 std::vector<PictureVariant> PictureVariants(const std::string& file, double scale);
 
+// The name of a picture's variant at factor: "dir/name.png" at 2 is
+// "dir/name@2x.png"; at 1 the name itself. A name without an extension
+// takes the suffix at its end (the player looks for no variants of those).
+std::string PictureVariantName(const std::string& file, int factor);
+
 // The factor PictureVariants starts from at scale (1: none wanted).
 int PictureFactorFor(double scale);
 

@@ -20,9 +20,10 @@ constexpr int kGap = 2; // transparent columns between glyphs
 } // namespace
 
 void DrawCaptionStrip(const art::Font& font, float size, int height, float baseline, const std::string& charset,
-                      reride::Bitmap& strip)
+                      reride::Bitmap& strip, int zoom)
 {
-    // Glyph cells laid left to right, each as wide as the glyph's ink.
+    // Glyph cells laid left to right, each as wide as the glyph's ink at
+    // 1 x; a finer strip scales the whole layout about its top-left corner.
     std::vector<float> lefts;
     float width = kGap;
     for (char c : charset) {
@@ -30,9 +31,11 @@ void DrawCaptionStrip(const art::Font& font, float size, int height, float basel
         lefts.push_back(width - m.ink.x0);
         width += std::ceil(m.ink.Width()) + 1 + kGap;
     }
-    art::Canvas canvas(static_cast<int>(width), height);
+    const float k = static_cast<float>(zoom);
+    art::Canvas canvas(static_cast<int>(width) * zoom, height * zoom);
     for (size_t i = 0; i < charset.size(); ++i)
-        canvas.Fill(font.Outline(std::string(1, charset[i]), size, lefts[i] + 0.5f, baseline), art::Hex(0xffffff));
+        canvas.Fill(font.Outline(std::string(1, charset[i]), size * k, (lefts[i] + 0.5f) * k, baseline * k),
+                    art::Hex(0xffffff));
     art::ExportBitmap(canvas, strip, reride::PixelFormat::ARGB8888(), false);
 
     // The text object takes the lowest threshold that ends as many glyphs as

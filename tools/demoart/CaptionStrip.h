@@ -15,9 +15,11 @@ namespace demoart {
 extern const char kCaptionCharset[];
 
 // The strip as 32-bit ARGB, `height` pixels high with the baseline at
-// `baseline`. Throws a reride::Exception when the text object's glyph scan
+// `baseline`; at a zoom k above 1 the same strip k times finer, every length
+// k times as long and each glyph at k times its column, so exactly k times
+// the size. Throws a reride::Exception when the text object's glyph scan
 // would not find exactly one glyph per character.
 void DrawCaptionStrip(const art::Font& font, float size, int height, float baseline, const std::string& charset,
-                      reride::Bitmap& strip);
+                      reride::Bitmap& strip, int zoom = 1);
 
 } // namespace demoart

@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "CaptionStrip.h"
+#include "FontStrip.h"
 #include "TitleCard.h"
 #include "art/BitmapExport.h"
 #include "art/Font.h"
 #include "reride/Bitmap.h"
 #include "reride/Exception.h"
 #include "reride/Xml.h"
+#include "reride/PictureVariants.h"
 
 namespace {
 
@@ -38,14 +40,23 @@ void Generate(const std::filesystem::path& directory)
     for (const int zoom : {1, 2, 3}) {
         reride::Bitmap title;
         art::ExportBitmap(demoart::DrawTitleCard(sansBold, serifItalic, zoom), title, reride::PixelFormat::ARGB8888());
-        const std::string name = zoom == 1 ? "title.png" : "title@" + std::to_string(zoom) + "x.png";
-        title.SaveImage((directory / name).c_str());
+        title.SaveImage((directory / reride::PictureVariantName("title.png", zoom)).c_str());
     }
 
+    // The caption font, and beside it the same strip finer for denser
+    // screens, refused here unless the text object would take it.
     reride::Bitmap caption;
     demoart::DrawCaptionStrip(sansBold, kCaptionSize, kCaptionHeight, kCaptionBaseline, demoart::kCaptionCharset,
                               caption);
     caption.SaveImage((directory / "caption.png").c_str());
+    for (const int zoom : {2, 3}) {
+        reride::Bitmap finer;
+        demoart::DrawCaptionStrip(sansBold, kCaptionSize, kCaptionHeight, kCaptionBaseline, demoart::kCaptionCharset,
+                                  finer, zoom);
+        const std::string name = reride::PictureVariantName("caption.png", zoom);
+        introart::CheckFinerStrip(caption, finer, zoom, demoart::kCaptionCharset, "examples/plenor/" + name);
+        finer.SaveImage((directory / name).c_str());
+    }
 }
 
 // Problems of the script's caption texts, one line each.

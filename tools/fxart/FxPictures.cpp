@@ -5,6 +5,7 @@
 #include "TransparentBleed.h"
 #include "art/BitmapExport.h"
 #include "reride/Bitmap.h"
+#include "reride/PictureVariants.h"
 
 namespace fxart {
 
@@ -33,7 +34,7 @@ void WriteBubble(int size, int zoom, const std::filesystem::path& file)
 
 std::string FinerBubbleFile(size_t n, int zoom)
 {
-    return "bubble" + std::to_string(n) + "@" + std::to_string(zoom) + "x.png";
+    return reride::PictureVariantName("bubble" + std::to_string(n) + ".png", zoom);
 }
 
 const std::vector<int>& BubbleSizes()

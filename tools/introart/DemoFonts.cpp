@@ -1,6 +1,7 @@
 #include "DemoFonts.h"
 
 #include "base/Palette.h"
+#include "reride/PictureVariants.h"
 
 namespace introart {
 
@@ -12,10 +13,13 @@ StripStyle TitleStyle()
     style.size = 64;
     style.height = 84;
     style.baseline = 64;
-    const float top = style.baseline - 0.72f * style.size;
-    style.paint = art::Paint::Linear({0, top}, {0, style.baseline + 0.2f * style.size},
-                                     {{0.0f, art::Hex(base::kGoldLight)}, {0.45f, art::Hex(base::kGold)},
-                                      {0.62f, art::Hex(0xb07d2a)}, {1.0f, art::Hex(base::kGoldLight)}});
+    style.paint = [size = style.size, baseline = style.baseline](int k) {
+        const float s = size * static_cast<float>(k), b = baseline * static_cast<float>(k);
+        const float top = b - 0.72f * s;
+        return art::Paint::Linear({0, top}, {0, b + 0.2f * s},
+                                  {{0.0f, art::Hex(base::kGoldLight)}, {0.45f, art::Hex(base::kGold)},
+                                   {0.62f, art::Hex(0xb07d2a)}, {1.0f, art::Hex(base::kGoldLight)}});
+    };
     style.spaceWidth = 20;
     style.spacing = 1;
     return style;
@@ -49,10 +53,17 @@ DemoFont Make(const art::Font& face, const StripStyle& style, const std::vector<
     DemoFont font;
     font.strip = std::make_unique<FontStrip>(face, style, FontStrip::CharsetOf(texts));
     font.file = file;
+    font.face = &face;
     return font;
 }
 
 } // namespace
+
+void DrawFinerStrip(const DemoFont& font, int k, reride::Bitmap& finer)
+{
+    font.strip->DrawFiner(*font.face, k, finer);
+    CheckFinerStrip(font.strip->GetPicture(), finer, k, font.strip->GetCharset(), reride::PictureVariantName(font.file, k));
+}
 
 DemoFonts MakeDemoFonts(const FontFaces& faces, const DemoTexts& texts, const std::string& packageDirectory)
 {

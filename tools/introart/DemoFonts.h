@@ -22,7 +22,8 @@ struct DemoTexts {
 
 struct DemoFont {
     std::unique_ptr<FontStrip> strip;
-    std::string file; // package name, e.g. res.pak/intro/title.png
+    std::string file;                // package name, e.g. res.pak/intro/title.png
+    const art::Font* face = nullptr; // the face the strip is drawn from
 };
 
 struct DemoFonts {
@@ -40,5 +41,12 @@ struct FontFaces {
 // Draws the strips; package names are `packageDirectory` + "title.png",
 // "label.png", "caption.png".
 DemoFonts MakeDemoFonts(const FontFaces& faces, const DemoTexts& texts, const std::string& packageDirectory);
+
+// The zooms each strip is also drawn at, for denser screens.
+constexpr int kFinerZooms[] = {2, 3};
+
+// The font's strip k times finer, checked as the text object checks it
+// (CheckFinerStrip, naming the finer file).
+void DrawFinerStrip(const DemoFont& font, int k, reride::Bitmap& finer);
 
 } // namespace introart

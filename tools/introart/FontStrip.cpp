@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <set>
 
@@ -15,6 +16,22 @@ namespace introart {
 namespace {
 
 constexpr int kGap = 3; // transparent columns between glyphs and after the last
+
+// The glyphs as the text object cuts them: at the lowest threshold that
+// ends one glyph per character; none when there is no such threshold.
+std::vector<plenor::GlyphSpan> Cut(const reride::Bitmap& strip, size_t count)
+{
+    if (!plenor::IsArgbStrip(strip))
+        return {};
+    const std::vector<uint8_t> strengths = plenor::ColumnStrengths(strip);
+    const int t = plenor::FindGlyphThreshold(strengths, count);
+    return t == 0 ? std::vector<plenor::GlyphSpan>{} : plenor::ScanGlyphs(strengths, t, count);
+}
+
+[[noreturn]] void Refuse(const std::string& file, const std::string& problem)
+{
+    throw reride::Exception("CheckFinerStrip", (file + ": " + problem).c_str(), "FontStrip");
+}
 
 } // namespace
 
@@ -33,21 +50,17 @@ FontStrip::FontStrip(const art::Font& font, const StripStyle& style, const std::
 {
     if (charset.empty())
         throw reride::Exception("FontStrip::FontStrip", "A font strip needs at least one character", "FontStrip");
-    std::vector<float> lefts;
     float width = kGap;
     for (char c : charset) {
         const art::TextMetrics m = font.Measure(std::string(1, c), style.size);
         if (m.ink.Width() <= 0)
             throw reride::Exception("FontStrip::FontStrip",
                                     (std::string("The font draws nothing for '") + c + "'").c_str(), "FontStrip");
-        lefts.push_back(width - m.ink.x0);
+        origins_.push_back(width - m.ink.x0 + 0.5f);
         width += std::ceil(m.ink.Width()) + 1 + kGap;
     }
-    art::Canvas canvas(static_cast<int>(width), style.height);
-    for (size_t i = 0; i < charset.size(); ++i)
-        canvas.Fill(font.Outline(std::string(1, charset[i]), style.size, lefts[i] + 0.5f, style.baseline),
-                    style.paint);
-    art::ExportBitmap(canvas, picture_, reride::PixelFormat::ARGB8888(), false);
+    width_ = static_cast<int>(width);
+    DrawFiner(font, 1, picture_);
 
     // Cut it exactly as the text object will; a glyph that falls apart or
     // joins its neighbour would shift every later character.
@@ -62,6 +75,20 @@ FontStrip::FontStrip(const art::Font& font, const StripStyle& style, const std::
                                 "FontStrip");
     for (size_t i = 0; i < charset.size(); ++i)
         widths_[charset[i]] = spans[i].width;
+}
+
+void FontStrip::DrawFiner(const art::Font& font, int k, reride::Bitmap& picture) const
+{
+    // Everything scaled about the top-left corner: what covers a pixel here
+    // covers its k x k block there.
+    const float zoom = static_cast<float>(k);
+    art::Canvas canvas(width_ * k, style_.height * k);
+    const art::Paint paint = style_.paint(k);
+    for (size_t i = 0; i < charset_.size(); ++i)
+        canvas.Fill(font.Outline(std::string(1, charset_[i]), style_.size * zoom, origins_[i] * zoom,
+                                 style_.baseline * zoom),
+                    paint);
+    art::ExportBitmap(canvas, picture, reride::PixelFormat::ARGB8888(), false);
 }
 
 int FontStrip::MeasureWidth(const std::string& text) const
@@ -82,6 +109,29 @@ int FontStrip::MeasureWidth(const std::string& text) const
         widest = std::max(widest, line);
     }
     return widest;
+}
+
+void CheckFinerStrip(const reride::Bitmap& strip, const reride::Bitmap& finer, int k, const std::string& charset,
+                     const std::string& file)
+{
+    if (!plenor::IsArgbStrip(finer))
+        Refuse(file, "not 32-bit ARGB");
+    if (finer.GetWidth() != strip.GetWidth() * k || finer.GetHeight() != strip.GetHeight() * k)
+        Refuse(file, std::to_string(finer.GetWidth()) + " x " + std::to_string(finer.GetHeight()) + " pixels, not " +
+                         std::to_string(k) + " times the strip's " + std::to_string(strip.GetWidth()) + " x " +
+                         std::to_string(strip.GetHeight()));
+    const std::vector<plenor::GlyphSpan> spans = Cut(strip, charset.size());
+    if (spans.size() != charset.size())
+        Refuse(file, "its strip at 1 x does not cut into one glyph per character");
+    const std::vector<plenor::GlyphSpan> fine = Cut(finer, charset.size());
+    if (fine.size() != charset.size())
+        Refuse(file, "does not cut into one glyph per character of \"" + charset + "\" at any threshold");
+    for (size_t g = 0; g < fine.size(); ++g)
+        if (std::abs(fine[g].width - spans[g].width * k) > k)
+            Refuse(file, "glyph '" + std::string(1, charset[g]) + "' (character " + std::to_string(g + 1) + " of " +
+                             std::to_string(charset.size()) + ") is " + std::to_string(fine[g].width) +
+                             " columns wide, not " + std::to_string(k) + " x " + std::to_string(spans[g].width) +
+                             " within " + std::to_string(k));
 }
 
 } // namespace introart

@@ -24,6 +24,7 @@
 #include "art/Font.h"
 #include "reride/Bitmap.h"
 #include "reride/Exception.h"
+#include "reride/PictureVariants.h"
 
 namespace {
 
@@ -63,20 +64,17 @@ void SaveText(const std::string& text, const fs::path& file)
 
 void SaveFonts(const introart::DemoFonts& fonts, const fs::path& directory)
 {
+    // Each strip, and beside it the same strip finer for denser screens,
+    // refused here unless the text object would take it.
     for (const auto* font : {&fonts.title, &fonts.label, &fonts.caption}) {
         const std::string name = fs::path(font->file).filename().string();
         font->strip->GetPicture().SaveImage((directory / name).c_str());
+        for (const int k : introart::kFinerZooms) {
+            reride::Bitmap finer;
+            introart::DrawFinerStrip(*font, k, finer);
+            finer.SaveImage((directory / reride::PictureVariantName(name, k)).c_str());
+        }
     }
-}
-
-// "tile.png" at 2 -> "tile@2x.png": the finer variant the player looks for
-// beside a picture on a denser screen; the name itself at 1.
-std::string Zoomed(const std::string& name, int k)
-{
-    if (k == 1)
-        return name;
-    const size_t dot = name.rfind('.');
-    return name.substr(0, dot) + "@" + std::to_string(k) + "x" + name.substr(dot);
 }
 
 // The pictures both demos share the look of, drawn into one directory: each
@@ -85,10 +83,10 @@ std::string Zoomed(const std::string& name, int k)
 void SavePictures(const fs::path& directory)
 {
     for (const int k : {1, 2, 3}) {
-        SavePicture(introart::DrawHumTile(kTileSide * k), directory / Zoomed(introart::kFloorTileFile, k), false);
-        SavePicture(introart::DrawEmblemCard(kEmblemSide * k), directory / Zoomed("emblem.png", k), true);
-        SavePicture(introart::DrawDiscLabel(kLabelSide * k), directory / Zoomed(introart::kDiscLabelFile, k), false);
-        SavePicture(introart::DrawGlassBand(kGlassSide * k), directory / Zoomed("glass.png", k), true);
+        SavePicture(introart::DrawHumTile(kTileSide * k), directory / reride::PictureVariantName(introart::kFloorTileFile, k), false);
+        SavePicture(introart::DrawEmblemCard(kEmblemSide * k), directory / reride::PictureVariantName("emblem.png", k), true);
+        SavePicture(introart::DrawDiscLabel(kLabelSide * k), directory / reride::PictureVariantName(introart::kDiscLabelFile, k), false);
+        SavePicture(introart::DrawGlassBand(kGlassSide * k), directory / reride::PictureVariantName("glass.png", k), true);
     }
     SavePicture(introart::DrawWhite(8), directory / "white.png", false);
 }

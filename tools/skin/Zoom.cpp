@@ -1,17 +1,12 @@
 #include "skin/Zoom.h"
 
+#include "reride/PictureVariants.h"
+
 namespace skin {
 
 std::string ZoomedFile(const std::string& name, int k)
 {
-    if (k == 1)
-        return name;
-    const std::string suffix = "@" + std::to_string(k) + "x";
-    const size_t dot = name.find_last_of('.');
-    const size_t slash = name.find_last_of('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return name + suffix;
-    return name.substr(0, dot) + suffix + name.substr(dot);
+    return reride::PictureVariantName(name, k);
 }
 
 } // namespace skin

@@ -14,6 +14,7 @@
 #include "base/LoadingPicture.h"
 #include "reride/Bitmap.h"
 #include "reride/Exception.h"
+#include "reride/PictureVariants.h"
 
 namespace {
 
@@ -34,8 +35,7 @@ void Generate(const std::filesystem::path& directory)
     for (const int zoom : {1, 2, 3}) {
         reride::Bitmap loading;
         art::ExportBitmap(base::DrawLoadingPicture(fonts, zoom), loading, reride::PixelFormat::RGB888());
-        const std::string name = zoom == 1 ? "loading.png" : "loading@" + std::to_string(zoom) + "x.png";
-        loading.SaveImage((directory / name).c_str());
+        loading.SaveImage((directory / reride::PictureVariantName("loading.png", zoom)).c_str());
     }
 
     const art::Canvas logo = base::DrawErrorLogo();
