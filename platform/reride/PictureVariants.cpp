@@ -76,4 +76,12 @@ bool ReadPictureVariant(const PictureVariant& variant, int width, int height, Bi
     return true;
 }
 
+int ReadBestPictureVariant(const std::string& file, double scale, int width, int height, Bitmap& into)
+{
+    for (const PictureVariant& variant : PictureVariants(file, scale))
+        if (PictureExists(variant.name) && ReadPictureVariant(variant, width, height, into))
+            return variant.factor;
+    return 1;
+}
+
 } // namespace reride

@@ -38,5 +38,8 @@ class Bitmap;
 // times width x height; otherwise logs why it is left aside and answers
 // false (into then holds nothing worth keeping).
 bool ReadPictureVariant(const PictureVariant& variant, int width, int height, Bitmap& into);
+// The best variant of file (width x height) for a screen at scale that can
+// be read, into `into`: its factor, or 1 when there is none.
+int ReadBestPictureVariant(const std::string& file, double scale, int width, int height, Bitmap& into);
 
 } // namespace reride

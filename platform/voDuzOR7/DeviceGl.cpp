@@ -566,13 +566,9 @@ Texture* DeviceGl::LoadTexture(const char* name, uint32_t)
     // The finest variant the screen wants goes in the picture's place; the
     // texture keeps the picture's size, so nothing but the detail changes.
     reride::Bitmap finer;
-    const reride::Bitmap* upload = &picture;
-    for (const reride::PictureVariant& variant : reride::PictureVariants(name, CeilingScale()))
-        if (reride::PictureExists(variant.name) &&
-            reride::ReadPictureVariant(variant, picture.GetWidth(), picture.GetHeight(), finer)) {
-            upload = &finer;
-            break;
-        }
+    const bool detailed =
+        reride::ReadBestPictureVariant(name, CeilingScale(), picture.GetWidth(), picture.GetHeight(), finer) > 1;
+    const reride::Bitmap* upload = detailed ? &finer : &picture;
     Use();
     TextureGl* texture = TextureGl::Create(registry_, *upload, maxTextureSize_, picture.GetWidth(), picture.GetHeight());
     if (!texture)

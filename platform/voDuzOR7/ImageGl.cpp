@@ -197,9 +197,10 @@ GLuint ImageGl::Prepare(GlState& gl, bool smooth)
     uploadedKey_ = key_;
     uploadedDetail_ = detailed;
     if (detailed && !detailFile_.empty()) {
-        // A finer picture from a file is read again should it be needed
-        // again; its pixels, nine times this one's, are not kept meanwhile.
-        detail_.reset();
+        // The working copies of a finer picture that stays as it is are not
+        // kept; the picture itself is, so that going back to it (a window
+        // made larger again, the flat layer back at full resolution) costs
+        // an upload, not decoding the file once more.
         keyed_ = std::vector<uint32_t>();
         scratch_.SetImage(0, 0, reride::PixelFormat::ARGB8888());
     }

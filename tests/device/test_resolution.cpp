@@ -319,8 +319,8 @@ TEST_F(DetailTest, FinerVariantsAreDrawnWhereTheyFitTheScreen)
 
 TEST_F(DetailTest, FinerVariantComesBackAfterThePictureShowedAtItsOwnSize)
 {
-    // The finer pixels are not kept once uploaded: drawn at 1 x in between,
-    // the picture reads them again when it is drawn larger once more.
+    // Read lazily from its file, uploaded, then the picture's own pixels in
+    // between: drawn larger once more, the finer variant is back.
     Open(1280, 960);
     DeviceImage* image = device_->LoadImage(Picture({{2, 32}}).c_str(), 0);
     const struct {

@@ -105,44 +105,44 @@ protected:
     {
         return LoadPicture(DrawnSkin::Get().Directory() + "/" + name);
     }
+    // check(kind, picture at 1 x, zoom, finer picture's name, finer picture)
+    // for every finer picture of the skin.
+    template <typename Check>
+    static void ForEachFiner(Check check)
+    {
+        for (const Kind& kind : Kinds())
+            for (const std::string& name : kind.files) {
+                const RgbaPicture one = Load(name);
+                for (const int k : kZooms)
+                    if (k > 1)
+                        check(kind, one, k, ZoomedFile(name, k), Load(ZoomedFile(name, k)));
+            }
+    }
 };
 
 TEST_F(FinerPictureTest, EachIsItsZoomTimesTheSizeAndKeepsTheKey)
 {
-    for (const Kind& kind : Kinds())
-        for (const std::string& name : kind.files) {
-            const RgbaPicture one = Load(name);
-            for (const int k : kZooms) {
-                if (k == 1)
-                    continue;
-                const std::string finerName = ZoomedFile(name, k);
-                const RgbaPicture finer = Load(finerName);
-                ASSERT_EQ(finer.width, k * one.width) << finerName;
-                ASSERT_EQ(finer.height, k * one.height) << finerName;
-                if (!kind.keyed)
-                    continue;
-                const std::optional<KeyBreak> broken = FindKeyBreak(one, finer, k);
-                EXPECT_FALSE(broken) << finerName << " around " << broken.value_or(KeyBreak{}).x << ","
-                                     << broken.value_or(KeyBreak{}).y;
-            }
-        }
+    ForEachFiner([](const Kind& kind, const RgbaPicture& one, int k, const std::string& finerName,
+                    const RgbaPicture& finer) {
+        ASSERT_EQ(finer.width, k * one.width) << finerName;
+        ASSERT_EQ(finer.height, k * one.height) << finerName;
+        if (!kind.keyed)
+            return;
+        const std::optional<KeyBreak> broken = FindKeyBreak(one, finer, k);
+        EXPECT_FALSE(broken) << finerName << " around " << broken.value_or(KeyBreak{}).x << ","
+                             << broken.value_or(KeyBreak{}).y;
+    });
 }
 
 TEST_F(FinerPictureTest, BoxFilteredTo1xEachAgreesWithThePictureAt1x)
 {
-    for (const Kind& kind : Kinds())
-        for (const std::string& name : kind.files) {
-            const RgbaPicture one = Load(name);
-            for (const int k : kZooms) {
-                if (k == 1)
-                    continue;
-                const std::string finerName = ZoomedFile(name, k);
-                const Agreement a = Compare(one, Load(finerName), k, kind.keyed);
-                ASSERT_GT(a.compared, one.width * one.height / 8) << finerName;
-                EXPECT_LE(a.mean, kind.mean) << kind.what << ": " << finerName;
-                EXPECT_LE(a.farOff, 0.01) << kind.what << ": " << finerName;
-            }
-        }
+    ForEachFiner([](const Kind& kind, const RgbaPicture& one, int k, const std::string& finerName,
+                    const RgbaPicture& finer) {
+        const Agreement a = Compare(one, finer, k, kind.keyed);
+        ASSERT_GT(a.compared, one.width * one.height / 8) << finerName;
+        EXPECT_LE(a.mean, kind.mean) << kind.what << ": " << finerName;
+        EXPECT_LE(a.farOff, 0.01) << kind.what << ": " << finerName;
+    });
 }
 
 // Drawn from the outlines, not enlarged: where the key's edge crosses a

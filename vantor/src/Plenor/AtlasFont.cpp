@@ -15,14 +15,8 @@ AtlasFont::AtlasFont(Device3D* device, const char* fontFile, const char* chars, 
     reride::Bitmap strip;
     strip.LoadImage(fontFile ? fontFile : "");
     reride::Bitmap finer;
-    int factor = 1;
-    const double scale = device ? device->GetDetailFactor() : 1;
-    for (const reride::PictureVariant& variant : reride::PictureVariants(fontFile ? fontFile : "", scale))
-        if (reride::PictureExists(variant.name) &&
-            reride::ReadPictureVariant(variant, strip.GetWidth(), strip.GetHeight(), finer)) {
-            factor = variant.factor;
-            break;
-        }
+    const int factor = reride::ReadBestPictureVariant(fontFile ? fontFile : "", device ? device->GetDetailFactor() : 1,
+                                                      strip.GetWidth(), strip.GetHeight(), finer);
     Build(device, strip, chars ? chars : "", factor > 1 ? &finer : nullptr, factor);
 }
 
